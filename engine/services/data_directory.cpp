@@ -1,0 +1,50 @@
+#include "engine/services/data_directory.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+std::optional<std::string> environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') return std::nullopt;
+    return std::string(value);
+}
+
+fs::path homeDirectory() {
+    if (auto home = environment("HOME")) return *home;
+    // A stripped environment (some launchers, cron) has no HOME; the password
+    // database still knows where the player lives.
+    if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr)
+        return entry->pw_dir;
+    return fs::path(".");
+}
+} // namespace
+
+fs::path resolveDataDirectory(std::optional<std::string> dataDirFlag) {
+    if (dataDirFlag && !dataDirFlag->empty()) return fs::path(*dataDirFlag);
+    // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
+    if (auto xdg = environment("XDG_DATA_HOME"); xdg && fs::path(*xdg).is_absolute())
+        return fs::path(*xdg) / "hoofbeat";
+    return homeDirectory() / ".local" / "share" / "hoofbeat";
+}
+
+bool ensureDirectory(const fs::path& directory, std::string* error) {
+    std::error_code code;
+    if (fs::is_directory(directory, code)) return true;
+    fs::create_directories(directory, code);
+    // create_directories reports success on some libraries when a file is in the
+    // way, so the answer is whether a directory is there now.
+    if (!code && fs::is_directory(directory, code)) return true;
+    if (error != nullptr) {
+        if (!code) code = std::make_error_code(std::errc::not_a_directory);
+        *error = code.message();
+    }
+    return false;
+}
+
+} // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+// Where the game keeps what outlives a run: the preference store and the progress file.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+// The persistent data directory: the --data-dir flag when it is given (and not
+// empty), else $XDG_DATA_HOME/hoofbeat when XDG_DATA_HOME is set to an absolute
+// path, else $HOME/.local/share/hoofbeat. Nothing is created here.
+std::filesystem::path resolveDataDirectory(std::optional<std::string> dataDirFlag);
+
+// Creates the directory and its parents when they are missing. Returns false, with
+// the reason in *error (when error is not null), when that fails or something that
+// is not a directory is in the way.
+bool ensureDirectory(const std::filesystem::path& directory, std::string* error);
+
+} // namespace engine
