@@ -1,0 +1,499 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+constexpr double kStepSlack = 1e-7;
+constexpr int kMaxFixedStepsPerFrame = 100;
+} // namespace
+
+Engine::Engine()
+    : active_(std::make_unique<Scene>("")),
+      persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
+    previous_ = g_current;
+    g_current = this;
+    active_->live_ = true;
+    persistent_->live_ = true;
+}
+
+Engine::~Engine() {
+    unloadScene(*active_);
+    unloadScene(*persistent_);
+    active_.reset();
+    persistent_.reset();
+    g_current = previous_;
+}
+
+Engine& Engine::current() {
+    return *g_current;
+}
+Engine* Engine::currentOrNull() {
+    return g_current;
+}
+
+// ---- scenes -------------------------------------------------------------------
+
+void Engine::registerScene(std::string name, SceneBuilder builder) {
+    builders_[std::move(name)] = std::move(builder);
+}
+
+bool Engine::hasScene(std::string_view name) const {
+    return builders_.find(name) != builders_.end();
+}
+
+std::vector<std::string> Engine::sceneNames() const {
+    std::vector<std::string> out;
+    for (const auto& [name, b] : builders_)
+        out.push_back(name);
+    return out;
+}
+
+void Engine::loadScene(std::string_view name) {
+    if (!hasScene(name)) {
+        Log::line("scene \"", name, "\" is not registered; staying in \"", active_->name(), "\"");
+        return;
+    }
+    pendingLoad_ = std::string(name);
+    hasPendingLoad_ = true;
+}
+
+bool Engine::openScene(std::string_view name) {
+    if (!hasScene(name)) {
+        Log::line("scene \"", name, "\" is not registered");
+        return false;
+    }
+    openNow(std::string(name));
+    return true;
+}
+
+Scene& Engine::targetScene() {
+    return building_ ? *building_ : *active_;
+}
+
+void Engine::openNow(std::string name) {
+    hasPendingLoad_ = false;
+    pendingLoad_.clear();
+    const SceneBuilder builder = builders_.find(name)->second;
+    unloadScene(*active_);
+    active_ = std::make_unique<Scene>(name);
+    building_ = active_.get();
+    builder(*active_);
+    building_ = nullptr;
+    active_->live_ = true;
+    goLive(active_->objects());
+    // Every component has had awake and onEnable; now all of them start,
+    // before the scene's first frame.
+    runPendingStarts();
+}
+
+void Engine::unloadScene(Scene& scene) {
+    for (;;) {
+        GameObject* next = nullptr;
+        for (const auto& o : scene.objects_)
+            if (o && !o->destroyed_) {
+                next = &o->transform().root().gameObject();
+                break;
+            }
+        if (!next) break;
+        destroyNow(*next);
+    }
+    scene.compact();
+}
+
+void Engine::goLive(const std::vector<GameObject*>& objects) {
+    std::vector<Ref<GameObject>> refs(objects.begin(), objects.end());
+    for (const auto& r : refs) {
+        GameObject* go = r.get();
+        if (!go || go->destroyed_ || !go->activeInHierarchy_) continue;
+        for (std::size_t i = 0; i < go->components_.size(); ++i) {
+            Component* c = go->components_[i].get();
+            c->activate();
+            if (!go->activeInHierarchy_ || go->destroyed_) break;
+        }
+    }
+}
+
+void Engine::dontDestroyOnLoad(GameObject& object) {
+    GameObject& root = object.transform().root().gameObject();
+    if (root.scene_ == persistent_.get()) return;
+    std::vector<GameObject*> tree;
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        tree.push_back(g);
+        const auto& ch = g->transform().children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it)
+            stack.push_back(&(*it)->gameObject());
+    }
+    for (GameObject* g : tree)
+        persistent_->adopt(g->scene_->release(*g));
+}
+
+// ---- frames ---------------------------------------------------------------------
+
+void Engine::addHook(FrameHook* hook) {
+    hooks_.push_back(hook);
+}
+void Engine::removeHook(FrameHook* hook) {
+    hooks_.erase(std::remove(hooks_.begin(), hooks_.end(), hook), hooks_.end());
+}
+
+void Engine::registerComponent(Component& c) {
+    for (int i = 0; i < 4; ++i)
+        if (c.callbacks_ & (1u << i)) {
+            c.listIndex_[i] = static_cast<std::int32_t>(lists_[i].size());
+            lists_[i].push_back(&c);
+        }
+}
+
+void Engine::unregisterComponent(Component& c) {
+    for (int i = 0; i < 4; ++i)
+        if (c.listIndex_[i] >= 0) {
+            lists_[i][static_cast<std::size_t>(c.listIndex_[i])] = nullptr;
+            c.listIndex_[i] = -1;
+            listHoles_ = true;
+        }
+}
+
+void Engine::compactLists() {
+    if (!listHoles_) return;
+    for (int i = 0; i < 4; ++i) {
+        auto& list = lists_[i];
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        for (std::size_t k = 0; k < list.size(); ++k)
+            list[k]->listIndex_[i] = static_cast<std::int32_t>(k);
+    }
+    listHoles_ = false;
+}
+
+void Engine::componentActivated(Component& c) {
+    if (c.started_ || c.pendingStart_) return;
+    c.pendingStart_ = true;
+    pendingStarts_.emplace_back(c);
+}
+
+void Engine::runPendingStarts() {
+    while (!pendingStarts_.empty()) {
+        std::vector<Ref<Component>> batch;
+        batch.swap(pendingStarts_);
+        for (const auto& r : batch) {
+            Component* c = r.get();
+            if (!c) continue;
+            c->pendingStart_ = false;
+            if (c->started_ || c->destroyed_ || !c->enabled_ || !c->go_->activeInHierarchy_)
+                continue; // it comes back here when it is enabled again
+            c->started_ = true;
+            c->start();
+        }
+    }
+}
+
+void Engine::runList(int list, void (Component::*callback)()) {
+    auto& l = lists_[list];
+    const std::size_t n = l.size(); // components added now wait for the next frame
+    for (std::size_t k = 0; k < n; ++k) {
+        Component* c = l[k];
+        if (c && c->started_ && c->enabled_ && c->go_->activeInHierarchy_) (c->*callback)();
+    }
+}
+
+void Engine::runFrame(double realSeconds) {
+    if (!(realSeconds >= 0.0)) realSeconds = 0.0;
+    const double real = std::min(realSeconds, static_cast<double>(clock_.maximumDeltaTime));
+    inFrame_ = true;
+    ++clock_.frameCount;
+    scheduler_.beginFrame(clock_.frameCount);
+    clock_.unscaledDeltaTime = static_cast<float>(real);
+    clock_.unscaledTime += real;
+    clock_.deltaTime = static_cast<float>(real * clock_.timeScale);
+    clock_.time += real * clock_.timeScale;
+
+    for (std::size_t i = 0; i < hooks_.size(); ++i)
+        hooks_[i]->beginFrame();
+    runPendingStarts();
+
+    // Fixed steps run from accumulated game time: none at time scale 0.
+    clock_.accumulator += static_cast<double>(clock_.deltaTime);
+    const double step = clock_.fixedDeltaTime;
+    int steps = 0;
+    while (clock_.accumulator + kStepSlack >= step && steps < kMaxFixedStepsPerFrame) {
+        clock_.accumulator -= step;
+        clock_.fixedTime += step;
+        clock_.inFixedStep = true;
+        runList(1, &Component::fixedUpdate);
+        persistent_->fixedStep(clock_.fixedDeltaTime);
+        active_->fixedStep(clock_.fixedDeltaTime);
+        clock_.inFixedStep = false;
+        ++steps;
+        runPendingStarts();
+    }
+    if (steps == kMaxFixedStepsPerFrame) clock_.accumulator = 0.0;
+
+    runPendingStarts();
+    runList(0, &Component::update);
+    scheduler_.resumeDue(clock_.time, clock_.unscaledTime);
+    runList(2, &Component::lateUpdate);
+
+    if (gui_) {
+        for (std::size_t i = 0; i < hooks_.size(); ++i)
+            hooks_[i]->beforeGui();
+        auto& l = lists_[3];
+        const std::size_t n = l.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            Component* c = l[k];
+            if (c && c->started_ && c->enabled_ && c->go_->activeInHierarchy_) c->onGui(*gui_);
+        }
+    }
+    endOfFrame();
+    inFrame_ = false;
+}
+
+void Engine::runFrames(int count, double realSeconds) {
+    for (int i = 0; i < count; ++i)
+        runFrame(realSeconds);
+}
+
+void Engine::runFor(double seconds, double frameSeconds) {
+    if (!(frameSeconds > 0.0)) return;
+    const long frames = std::lround(seconds / frameSeconds);
+    for (long i = 0; i < frames; ++i)
+        runFrame(frameSeconds);
+}
+
+void Engine::endOfFrame() {
+    if (!delayedDestroy_.empty()) {
+        const double now = clock_.time + 1e-6;
+        std::vector<Delayed> keep;
+        std::vector<Delayed> due;
+        for (auto& d : delayedDestroy_) {
+            if (!d.object) continue;
+            (d.due <= now ? due : keep).push_back(d);
+        }
+        delayedDestroy_.swap(keep);
+        for (auto& d : due)
+            if (GameObject* go = d.object.get()) destroyNow(*go);
+    }
+    while (!pendingComponentDestroy_.empty() || !pendingDestroy_.empty()) {
+        std::vector<Ref<Component>> comps;
+        comps.swap(pendingComponentDestroy_);
+        for (auto& r : comps)
+            if (Component* c = r.get()) destroyComponentNow(*c);
+        std::vector<Ref<GameObject>> objs;
+        objs.swap(pendingDestroy_);
+        for (auto& r : objs)
+            if (GameObject* go = r.get()) destroyNow(*go);
+    }
+    active_->compact();
+    persistent_->compact();
+    compactLists();
+    for (std::size_t i = 0; i < hooks_.size(); ++i)
+        hooks_[i]->endFrame();
+    if (hasPendingLoad_) openNow(pendingLoad_);
+}
+
+// ---- objects --------------------------------------------------------------------
+
+GameObject& Engine::instantiate(const ObjectTemplate& t, const Vec3& position, const Quat& rotation,
+                                Transform* parent) {
+    Scene& scene = parent ? parent->gameObject().scene() : targetScene();
+    const std::size_t first = scene.objects_.size();
+    ++buildDepth_;
+    GameObject& root = scene.createObject(t.name + "(Clone)", parent);
+    root.transform().setPosition(position);
+    root.transform().setRotation(rotation);
+    if (t.build) t.build(root);
+    --buildDepth_;
+    if (scene.isLive() && buildDepth_ == 0) {
+        std::vector<GameObject*> made;
+        for (std::size_t i = first; i < scene.objects_.size(); ++i)
+            if (scene.objects_[i]) made.push_back(scene.objects_[i].get());
+        goLive(made);
+    }
+    return root;
+}
+
+void Engine::destroy(GameObject& object, float delay) {
+    if (object.destroyed_) return;
+    if (delay > 0.0f) {
+        delayedDestroy_.push_back({clock_.time + delay, Ref<GameObject>(object)});
+        return;
+    }
+    object.destroyRequested_ = true;
+    pendingDestroy_.emplace_back(object);
+}
+
+void Engine::destroy(Component& component) {
+    if (component.destroyed_) return;
+    pendingComponentDestroy_.emplace_back(component);
+}
+
+void Engine::destroyImmediate(GameObject& object) {
+    destroyNow(object);
+}
+
+void Engine::destroyNow(GameObject& root) {
+    if (root.destroyed_) return;
+    std::vector<GameObject*> tree; // pre-order
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        if (g->destroyed_) continue;
+        g->destroyed_ = true;
+        g->destroyRequested_ = true;
+        tree.push_back(g);
+        const auto& ch = g->transform().children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it)
+            stack.push_back(&(*it)->gameObject());
+    }
+    for (GameObject* g : tree)
+        for (std::size_t i = 0; i < g->components_.size(); ++i) {
+            Component* c = g->components_[i].get();
+            if (c->enableDelivered_) {
+                c->enableDelivered_ = false;
+                c->onDisable();
+            }
+        }
+    for (GameObject* g : tree)
+        for (std::size_t i = 0; i < g->components_.size(); ++i) {
+            Component* c = g->components_[i].get();
+            if (c->awoken_ && !c->destroyed_) c->onDestroy();
+        }
+    for (GameObject* g : tree)
+        for (auto& c : g->components_) {
+            c->destroyed_ = true;
+            scheduler_.forget(*c);
+            unregisterComponent(*c);
+        }
+    // Children before parents, so every transform unhooks from a live parent.
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        GameObject* g = *it;
+        g->scene_->release(*g).reset();
+    }
+}
+
+void Engine::destroyComponentNow(Component& c) {
+    if (c.destroyed_) return;
+    if (c.enableDelivered_) {
+        c.enableDelivered_ = false;
+        c.onDisable();
+    }
+    if (c.awoken_) c.onDestroy();
+    c.destroyed_ = true;
+    scheduler_.forget(c);
+    unregisterComponent(c);
+    auto& comps = c.go_->components_;
+    comps.erase(std::remove_if(comps.begin(), comps.end(),
+                               [&](const std::unique_ptr<Component>& p) { return p.get() == &c; }),
+                comps.end());
+}
+
+// ---- lookups --------------------------------------------------------------------
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+    for (Scene* s : {active_.get(), persistent_.get()})
+        for (const auto& o : s->objects_)
+            if (o && !o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::findGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (Scene* s : {active_.get(), persistent_.get()})
+        for (const auto& o : s->objects_)
+            if (o && !o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag)
+                out.push_back(o.get());
+    return out;
+}
+
+GameObject* Engine::find(std::string_view name) const {
+    for (Scene* s : {active_.get(), persistent_.get()})
+        for (const auto& o : s->objects_)
+            if (o && !o->destroyed_ && o->activeInHierarchy_ && o->name_ == name) return o.get();
+    return nullptr;
+}
+
+// ---- free functions -------------------------------------------------------------
+
+GameObject& createObject(std::string name, Transform* parent) {
+    Engine& e = Engine::current();
+    Scene& scene = parent ? parent->gameObject().scene() : e.targetScene();
+    return scene.createObject(std::move(name), parent);
+}
+GameObject& instantiate(const ObjectTemplate& t) {
+    return Engine::current().instantiate(t, Vec3(0.0f), t.rotation, nullptr);
+}
+GameObject& instantiate(const ObjectTemplate& t, const Vec3& position, const Quat& rotation,
+                        Transform* parent) {
+    return Engine::current().instantiate(t, position, rotation, parent);
+}
+void destroy(GameObject& object, float delay) {
+    Engine::current().destroy(object, delay);
+}
+void destroy(Component& component) {
+    Engine::current().destroy(component);
+}
+void destroyImmediate(GameObject& object) {
+    Engine::current().destroyImmediate(object);
+}
+void dontDestroyOnLoad(GameObject& object) {
+    Engine::current().dontDestroyOnLoad(object);
+}
+void loadScene(std::string_view name) {
+    Engine::current().loadScene(name);
+}
+const std::string& activeSceneName() {
+    return Engine::current().activeScene().name();
+}
+GameObject* findWithTag(std::string_view tag) {
+    return Engine::current().findWithTag(tag);
+}
+std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) {
+    return Engine::current().findGameObjectsWithTag(tag);
+}
+GameObject* findObject(std::string_view name) {
+    return Engine::current().find(name);
+}
+void sendMessage(GameObject& object, std::string_view message) {
+    object.sendMessage(message);
+}
+
+// ---- Time -----------------------------------------------------------------------
+
+float Time::deltaTime() {
+    const Clock& c = Engine::current().clock();
+    return c.inFixedStep ? c.fixedDeltaTime : c.deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return Engine::current().clock().unscaledDeltaTime;
+}
+float Time::time() {
+    return static_cast<float>(Engine::current().clock().time);
+}
+double Time::timeAsDouble() {
+    return Engine::current().clock().time;
+}
+float Time::unscaledTime() {
+    return static_cast<float>(Engine::current().clock().unscaledTime);
+}
+float Time::fixedDeltaTime() {
+    return Engine::current().clock().fixedDeltaTime;
+}
+float Time::timeScale() {
+    return Engine::current().clock().timeScale;
+}
+void Time::setTimeScale(float scale) {
+    Engine::current().clock().timeScale = (scale >= 0.0f && std::isfinite(scale)) ? scale : 0.0f;
+}
+std::int64_t Time::frameCount() {
+    return Engine::current().clock().frameCount;
+}
+
+} // namespace engine

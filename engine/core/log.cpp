@@ -1,0 +1,39 @@
+#include "engine/core/log.h"
+
+#include <cstdio>
+
+namespace engine {
+namespace {
+std::vector<std::string>& buffer() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+bool echo = false;
+} // namespace
+
+void Log::write(std::string text) {
+    auto& lines = buffer();
+    if (echo) std::fprintf(stderr, "%s\n", text.c_str());
+    if (lines.size() >= kMaxLines) lines.erase(lines.begin(), lines.begin() + kMaxLines / 10);
+    lines.push_back(std::move(text));
+}
+
+const std::vector<std::string>& Log::lines() {
+    return buffer();
+}
+
+std::size_t Log::count(std::string_view text) {
+    std::size_t n = 0;
+    for (const auto& l : buffer())
+        if (l.find(text) != std::string::npos) ++n;
+    return n;
+}
+
+void Log::clear() {
+    buffer().clear();
+}
+void Log::setEcho(bool e) {
+    echo = e;
+}
+
+} // namespace engine
