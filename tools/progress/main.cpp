@@ -1,0 +1,73 @@
+// hoofbeat-progress: reads and writes progress files in their one-line text form.
+//
+//   hoofbeat-progress read FILE          print the record; exit 1 if it cannot be read
+//   hoofbeat-progress write FILE 'TEXT'  store the record; exit 2 on malformed text,
+//                                        exit 1 when the file cannot be written
+
+#include "game/frontend/level_data.h"
+#include "game/frontend/progress_file.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: hoofbeat-progress read FILE\n"
+    "       hoofbeat-progress write FILE 'TEXT'\n"
+    "TEXT is the record's text form, for example\n"
+    "  Stars=[0,2,3] highScore=0 Levels=[true,true,false] IsGameStartedFirstTime=false\n"
+    "with null for a null array and [] for an empty one.\n";
+
+int usage(const char* problem) {
+    std::fprintf(stderr, "hoofbeat-progress: %s\n%s", problem, kUsage);
+    return 2;
+}
+
+int readCommand(const char* file) {
+    auto result = ProgressFile::read(file);
+    if (result.status != ProgressFile::Status::Loaded) {
+        std::fprintf(stderr, "hoofbeat-progress: cannot read progress file %s\n",
+                     result.error.c_str());
+        return 1;
+    }
+    std::printf("%s\n", levelDataText(*result.record).c_str());
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int writeCommand(const char* file, std::string_view text) {
+    auto parsed = parseLevelDataText(text);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "hoofbeat-progress: malformed record text: %s\n",
+                     parsed.error.c_str());
+        return 2;
+    }
+    auto saved = ProgressFile::save(file, parsed.record);
+    if (!saved) {
+        std::fprintf(stderr, "hoofbeat-progress: cannot write progress file %s\n",
+                     saved.error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage("no command given");
+    std::string_view command = argv[1];
+    if (command == "-h" || command == "--help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (command == "read") {
+        if (argc != 3) return usage("read takes exactly one FILE");
+        return readCommand(argv[2]);
+    }
+    if (command == "write") {
+        if (argc != 4) return usage("write takes a FILE and the record's TEXT");
+        return writeCommand(argv[2], argv[3]);
+    }
+    return usage(("unknown command '" + std::string(command) + "'").c_str());
+}
