@@ -1,0 +1,102 @@
+#include "game/content/track.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+using engine::Vec3;
+
+Track::Track(std::vector<Vec3> controlPoints, int samplesPerSegment)
+    : points_(std::move(controlPoints)) {
+    if (points_.size() < 3)
+        throw std::invalid_argument("a track needs at least three control points");
+    samplesPerSegment = std::max(4, samplesPerSegment);
+    const int n = static_cast<int>(points_.size());
+    for (int s = 0; s < n; ++s)
+        for (int k = 0; k < samplesPerSegment; ++k)
+            samples_.push_back(
+                curve(s, static_cast<float>(k) / static_cast<float>(samplesPerSegment)));
+    samples_.push_back(samples_.front()); // closes the loop
+    cumulative_.resize(samples_.size());
+    cumulative_[0] = 0.0f;
+    for (std::size_t i = 1; i < samples_.size(); ++i)
+        cumulative_[i] = cumulative_[i - 1] + glm::length(samples_[i] - samples_[i - 1]);
+    length_ = cumulative_.back();
+}
+
+Vec3 Track::curve(int segment, float t) const {
+    // Centripetal Catmull-Rom: no cusps or loops between uneven points.
+    const int n = static_cast<int>(points_.size());
+    const Vec3& p0 = points_[static_cast<std::size_t>((segment - 1 + n) % n)];
+    const Vec3& p1 = points_[static_cast<std::size_t>(segment % n)];
+    const Vec3& p2 = points_[static_cast<std::size_t>((segment + 1) % n)];
+    const Vec3& p3 = points_[static_cast<std::size_t>((segment + 2) % n)];
+    auto knot = [](float ti, const Vec3& a, const Vec3& b) {
+        return ti + std::max(1e-4f, std::sqrt(glm::length(b - a)));
+    };
+    const float t0 = 0.0f, t1 = knot(t0, p0, p1), t2 = knot(t1, p1, p2), t3 = knot(t2, p2, p3);
+    const float u = t1 + (t2 - t1) * t;
+    const Vec3 a1 = (t1 - u) / (t1 - t0) * p0 + (u - t0) / (t1 - t0) * p1;
+    const Vec3 a2 = (t2 - u) / (t2 - t1) * p1 + (u - t1) / (t2 - t1) * p2;
+    const Vec3 a3 = (t3 - u) / (t3 - t2) * p2 + (u - t2) / (t3 - t2) * p3;
+    const Vec3 b1 = (t2 - u) / (t2 - t0) * a1 + (u - t0) / (t2 - t0) * a2;
+    const Vec3 b2 = (t3 - u) / (t3 - t1) * a2 + (u - t1) / (t3 - t1) * a3;
+    return (t2 - u) / (t2 - t1) * b1 + (u - t1) / (t2 - t1) * b2;
+}
+
+float Track::wrap(float d) const {
+    if (!std::isfinite(d)) return 0.0f;
+    d = std::fmod(d, length_);
+    return d < 0.0f ? d + length_ : d;
+}
+
+Vec3 Track::pointAt(float distance) const {
+    const float d = wrap(distance);
+    const auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), d);
+    const std::size_t i = static_cast<std::size_t>(
+        std::clamp<long>(it - cumulative_.begin(), 1, static_cast<long>(cumulative_.size()) - 1));
+    const float span = cumulative_[i] - cumulative_[i - 1];
+    const float t = span > 0.0f ? (d - cumulative_[i - 1]) / span : 0.0f;
+    return samples_[i - 1] + (samples_[i] - samples_[i - 1]) * t;
+}
+
+Vec3 Track::directionAt(float distance) const {
+    const Vec3 a = pointAt(distance - 0.5f), b = pointAt(distance + 0.5f);
+    Vec3 d = b - a;
+    d.y = 0.0f;
+    return engine::normalizeOrZero(d);
+}
+
+Vec3 Track::rightAt(float distance) const {
+    const Vec3 f = directionAt(distance);
+    return {f.z, 0.0f, -f.x};
+}
+
+float Track::headingAt(float distance) const {
+    const Vec3 f = directionAt(distance);
+    return std::atan2(f.x, f.z) * 180.0f / 3.14159265f;
+}
+
+float Track::distanceOf(const Vec3& p) const {
+    float best = 1e30f, bestD = 0.0f;
+    for (std::size_t i = 1; i < samples_.size(); ++i) {
+        const Vec3 a = samples_[i - 1], b = samples_[i];
+        Vec3 ab = b - a;
+        ab.y = 0.0f;
+        Vec3 ap = p - a;
+        ap.y = 0.0f;
+        const float len2 = glm::dot(ab, ab);
+        const float t = len2 > 0.0f ? std::clamp(glm::dot(ap, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        const Vec3 q = ap - ab * t;
+        const float d2 = glm::dot(q, q);
+        if (d2 < best) {
+            best = d2;
+            bestD = cumulative_[i - 1] + (cumulative_[i] - cumulative_[i - 1]) * t;
+        }
+    }
+    return wrap(bestD);
+}
+
+float Track::turnAhead(float distance, float ahead) const {
+    return engine::deltaAngle(headingAt(distance), headingAt(distance + ahead));
+}

@@ -1,0 +1,39 @@
+#pragma once
+// A closed racing loop through control points (a centripetal Catmull-Rom
+// curve on the ground plane), measured by arc length so that obstacles,
+// pickups, finish volumes and waypoints can be placed "so many metres on".
+
+#include <vector>
+
+#include "engine/math/math.h"
+
+class Track {
+  public:
+    // At least three points, in riding order; the loop closes back to the first.
+    explicit Track(std::vector<engine::Vec3> controlPoints, int samplesPerSegment = 64);
+
+    float length() const { return length_; }
+    // Point on the centre line `distance` metres from the start (wraps around).
+    engine::Vec3 pointAt(float distance) const;
+    // Unit riding direction there.
+    engine::Vec3 directionAt(float distance) const;
+    // Unit vector to the rider's right there (on the ground plane).
+    engine::Vec3 rightAt(float distance) const;
+    // Yaw in degrees of the riding direction (0 = +z, 90 = +x).
+    float headingAt(float distance) const;
+    // Distance along the loop of the centre-line point nearest to `p`.
+    float distanceOf(const engine::Vec3& p) const;
+    // Signed curvature-based turn over the next `ahead` metres, in degrees.
+    float turnAhead(float distance, float ahead) const;
+
+    const std::vector<engine::Vec3>& controlPoints() const { return points_; }
+
+  private:
+    engine::Vec3 curve(int segment, float t) const;
+    float wrap(float distance) const;
+
+    std::vector<engine::Vec3> points_;
+    std::vector<engine::Vec3> samples_; // dense polyline
+    std::vector<float> cumulative_;     // arc length at each sample
+    float length_ = 0.0f;
+};
