@@ -1,0 +1,19 @@
+#pragma once
+// Keeps a camera behind and above its target, damped so that turns and
+// jumps swing the view gently instead of snapping it.
+
+#include "engine/core/engine.h"
+
+class SmoothFollow : public engine::Component {
+  public:
+    engine::Ref<engine::GameObject> target;
+    float distance = 7.0f;        // metres behind the target
+    float height = 3.2f;          // metres above the target
+    float lookAtHeight = 1.2f;    // aim this far above the target's origin
+    float heightDamping = 3.0f;   // per second
+    float rotationDamping = 4.0f; // per second
+
+    void lateUpdate() override;
+    // Puts the camera at its resting place behind the target at once.
+    void snap();
+};
