@@ -1,0 +1,87 @@
+#pragma once
+// Triangle meshes built in code: positions, normals, texture coordinates and
+// indices, with the primitives the game's content is made of and merging
+// for compound shapes.
+//
+// Winding: for every triangle (a, b, c), cross(b - a, c - a) points out of
+// the surface, the same way as its vertex normals. Primitives are centred on
+// the origin; round ones stand along y.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/math.h"
+
+namespace engine {
+
+struct Bounds {
+    Vec3 min{0.0f};
+    Vec3 max{0.0f};
+    Vec3 center() const { return (min + max) * 0.5f; }
+    Vec3 size() const { return max - min; }
+};
+
+class Mesh {
+  public:
+    explicit Mesh(std::string name = {});
+    Mesh(Mesh&& other) noexcept;
+    Mesh& operator=(Mesh&& other) noexcept;
+    // No silent copies: a copy is a new mesh with its own id, made by clone().
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+
+    std::shared_ptr<Mesh> clone() const;
+
+    std::uint64_t id() const { return id_; }
+    // Increases whenever the vertices or triangles change.
+    std::uint64_t changeStamp() const { return stamp_; }
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+
+    const std::vector<Vec3>& positions() const { return positions_; }
+    const std::vector<Vec3>& normals() const { return normals_; }
+    const std::vector<Vec2>& uvs() const { return uvs_; }
+    const std::vector<std::uint32_t>& indices() const { return indices_; }
+    std::size_t vertexCount() const { return positions_.size(); }
+    std::size_t triangleCount() const { return indices_.size() / 3; }
+
+    // Replaces everything. Mismatched counts, an index count that is not a
+    // multiple of three or an index past the vertices are refused with a log
+    // line naming the mesh; the mesh is left as it was.
+    bool set(std::vector<Vec3> positions, std::vector<Vec3> normals, std::vector<Vec2> uvs,
+             std::vector<std::uint32_t> indices);
+    // Texture coordinates only; one per vertex, else refused with a log line.
+    bool setUvs(std::vector<Vec2> uvs);
+
+    // Appends `other`, moved by `transform`. Normals follow the transform's
+    // inverse transpose; a mirroring transform keeps triangles facing out.
+    void merge(const Mesh& other, const Mat4& transform = Mat4(1.0f));
+
+    Bounds bounds() const;
+
+    // ---- primitives ----------------------------------------------------------
+    // Each face maps the whole texture.
+    static Mesh box(const Vec3& size = Vec3(1.0f));
+    // u runs around from +z towards +x, v from the bottom pole to the top one.
+    static Mesh sphere(float radius = 0.5f, int segments = 24, int rings = 16);
+    // `height` is the whole length, caps included (at least 2 x radius).
+    static Mesh capsule(float radius = 0.5f, float height = 2.0f, int segments = 24,
+                        int capRings = 8);
+    // Closed with flat caps.
+    static Mesh cylinder(float radius = 0.5f, float height = 2.0f, int segments = 24);
+    // In the x-z plane facing +y; u along x, v along z.
+    static Mesh plane(const Vec2& size = Vec2(10.0f), int subdivisions = 1);
+
+  private:
+    std::uint64_t id_;
+    std::uint64_t stamp_ = 1;
+    std::string name_;
+    std::vector<Vec3> positions_;
+    std::vector<Vec3> normals_;
+    std::vector<Vec2> uvs_;
+    std::vector<std::uint32_t> indices_;
+};
+
+} // namespace engine
