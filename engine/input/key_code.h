@@ -1,0 +1,93 @@
+#pragma once
+// Key codes of the virtual input. Letters are their lower-case character
+// codes and the special keys follow the numbering the game's scenes were set
+// up with (c is 99, m is 109, left shift is 304), so a code written down in a
+// scene table reads the same here.
+
+#include <cstdint>
+
+namespace engine {
+
+enum class KeyCode : std::uint16_t {
+    None = 0,
+    Backspace = 8,
+    Tab = 9,
+    Return = 13,
+    Pause = 19,
+    Escape = 27,
+    Space = 32,
+    Comma = 44,
+    Minus = 45,
+    Period = 46,
+    Slash = 47,
+    Alpha0 = 48,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    Equals = 61,
+    A = 97,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Delete = 127,
+    UpArrow = 273,
+    DownArrow,
+    RightArrow,
+    LeftArrow,
+    Insert,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    F1 = 282,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    RightShift = 303,
+    LeftShift,
+    RightControl,
+    LeftControl,
+    RightAlt,
+    LeftAlt,
+};
+
+// Codes below this are valid; anything above is refused by the input.
+inline constexpr int kKeyCodeLimit = 512;
+
+} // namespace engine
