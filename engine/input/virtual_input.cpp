@@ -9,7 +9,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/input/screen.h"
 
 namespace engine {
 
@@ -151,7 +150,6 @@ Engine* g_linkEngine = nullptr;
 void clearState() {
     State& s = state();
     s = State{};
-    Screen::reset();
 }
 
 void reportOnce(std::string key, std::string_view what) {

@@ -9,7 +9,7 @@
 // exactly one frame, and every component of a frame sees the same input.
 //
 // Screen positions are pixels with the origin at the bottom-left corner and y
-// up, the same space as the user-interface rectangles.
+// up (see engine/core/screen.h), the space of the user-interface rectangles.
 //
 // The state belongs to the engine that is current: the first call made while
 // an engine is current hooks the sampling into that engine's frames, and the
@@ -132,7 +132,7 @@ class VirtualInput {
     static void removeListener(InputStageListener& listener);
     // Hooks the sampling into the current engine; every call does this itself.
     static void attach();
-    // Back to the state at program start, screen size included (tests).
+    // Back to the state at program start (tests).
     static void reset();
 
     // ---- configuration -------------------------------------------------------
