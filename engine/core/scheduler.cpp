@@ -28,16 +28,26 @@ void Sequence::promise_type::unhandled_exception() noexcept {
 namespace detail {
 void WaitAwaiter::await_suspend(Sequence::Handle h) const {
     Engine& e = Engine::current();
+    e.scheduler().setActive(h.promise().slot, h);
     e.scheduler().suspendUntil(h.promise().slot, e.clock().time + seconds, false);
 }
 void UnscaledWaitAwaiter::await_suspend(Sequence::Handle h) const {
     Engine& e = Engine::current();
+    e.scheduler().setActive(h.promise().slot, h);
     e.scheduler().suspendUntil(h.promise().slot, e.clock().unscaledTime + seconds, true);
 }
 void NextFrameAwaiter::await_suspend(Sequence::Handle h) const {
+    Engine::current().scheduler().setActive(h.promise().slot, h);
     Engine::current().scheduler().suspendForFrame(h.promise().slot);
 }
 } // namespace detail
+
+std::coroutine_handle<> Sequence::NestedAwaiter::await_suspend(Handle parent) {
+    child.promise().continuation = parent;
+    child.promise().slot = parent.promise().slot;
+    Engine::current().scheduler().enterNested(parent.promise().slot, child);
+    return child; // runs the child's first step now
+}
 
 Scheduler::~Scheduler() {
     for (auto& s : slots_)
@@ -63,6 +73,8 @@ SequenceHandle Scheduler::start(Component& owner, Sequence seq, std::string name
     }
     Slot& s = slots_[idx];
     s.handle = h;
+    s.active = h;
+    s.nestedCaptured.clear();
     s.owner = &owner;
     s.captured = h.promise().captured;
     s.name = std::move(name);
@@ -97,7 +109,7 @@ SequenceHandle Scheduler::start(Component& owner, Sequence seq, std::string name
 void Scheduler::run(std::uint32_t idx) {
     slots_[idx].state = State::Running;
     Sequence::Handle h = slots_[idx].handle;
-    h.resume();
+    slots_[idx].active.resume();
     // The slot vector may have grown while the step ran.
     Slot& s = slots_[idx];
     if (h.done() || s.stopRequested) end(idx);
@@ -108,6 +120,8 @@ void Scheduler::end(std::uint32_t idx) {
     if (s.state == State::Free) return;
     Sequence::Handle h = s.handle;
     s.handle = {};
+    s.active = {};
+    s.nestedCaptured.clear();
     s.owner = nullptr;
     s.captured = nullptr;
     s.name.clear();
@@ -166,11 +180,27 @@ bool Scheduler::hasNamed(const Component& owner, std::string_view name) const {
     return false;
 }
 
+void Scheduler::enterNested(std::uint32_t idx, Sequence::Handle child) {
+    Slot& s = slots_[idx];
+    s.active = child;
+    Component* c = child.promise().captured;
+    if (c && c != s.owner && c != s.captured) {
+        s.nestedCaptured.push_back(c);
+        c->sequenceSlots_.push_back(idx);
+    }
+}
+
+void Scheduler::setActive(std::uint32_t idx, std::coroutine_handle<> h) {
+    slots_[idx].active = h;
+}
+
 void Scheduler::forget(const Component& c) {
     const auto list = c.sequenceSlots_;
     for (std::uint32_t i : list) {
         Slot& s = slots_[i];
-        if (s.state == State::Free || (s.owner != &c && s.captured != &c)) continue;
+        const bool nested = std::find(s.nestedCaptured.begin(), s.nestedCaptured.end(), &c) !=
+                            s.nestedCaptured.end();
+        if (s.state == State::Free || (s.owner != &c && s.captured != &c && !nested)) continue;
         if (s.state == State::Running) {
             // Still on the stack; it must not touch `c` again. Ending it is all we can do.
             s.stopRequested = true;

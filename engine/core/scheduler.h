@@ -43,13 +43,19 @@ class Scheduler {
     // Used by the awaiters.
     void suspendUntil(std::uint32_t slot, double due, bool realtime);
     void suspendForFrame(std::uint32_t slot);
+    // A nested sequence begins in `slot`: it is what resumes from now on.
+    void enterNested(std::uint32_t slot, Sequence::Handle child);
+    // The awaiters tell which coroutine of the slot suspended.
+    void setActive(std::uint32_t slot, std::coroutine_handle<> h);
 
   private:
     enum class State : std::uint8_t { Free, Running, Waiting };
     struct Slot {
-        Sequence::Handle handle;
+        Sequence::Handle handle;        // the outermost coroutine
+        std::coroutine_handle<> active; // the one to resume (innermost)
         Component* owner = nullptr;
         Component* captured = nullptr;
+        std::vector<Component*> nestedCaptured; // captured by nested sequences
         std::string name;
         std::uint32_t generation = 0;
         State state = State::Free;

@@ -51,14 +51,41 @@ class Sequence {
             return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
         }
         std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        // A nested sequence hands control straight back to the one awaiting it.
+        struct FinalAwaiter {
+            bool await_ready() const noexcept { return false; }
+            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+                if (auto c = h.promise().continuation) return c;
+                return std::noop_coroutine();
+            }
+            void await_resume() const noexcept {}
+        };
+        FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept;
 
         Component* captured = nullptr;
         std::uint32_t slot = ~0u;
+        std::coroutine_handle<> continuation; // set while nested in another sequence
     };
     using Handle = std::coroutine_handle<promise_type>;
+
+    // `co_await child()` inside a sequence runs the child at once, in the
+    // same slot (same owner), and goes on when the child has finished.
+    struct NestedAwaiter {
+        Handle child;
+        bool await_ready() const noexcept { return !child || child.done(); }
+        std::coroutine_handle<> await_suspend(Handle parent);
+        void await_resume() const noexcept {}
+        NestedAwaiter(Handle h) : child(h) {}
+        NestedAwaiter(NestedAwaiter&& o) noexcept : child(std::exchange(o.child, {})) {}
+        NestedAwaiter(const NestedAwaiter&) = delete;
+        // Ending the parent ends the child with it.
+        ~NestedAwaiter() {
+            if (child) child.destroy();
+        }
+    };
+    NestedAwaiter operator co_await() && { return NestedAwaiter(release()); }
 
     Sequence() = default;
     explicit Sequence(Handle h) : handle_(h) {}

@@ -47,4 +47,18 @@ bool ensureDirectory(const fs::path& directory, std::string* error) {
     return false;
 }
 
+namespace {
+std::filesystem::path& currentDataPath() {
+    static std::filesystem::path path = resolveDataDirectory(std::nullopt);
+    return path;
+}
+} // namespace
+
+const std::filesystem::path& persistentDataPath() {
+    return currentDataPath();
+}
+void setPersistentDataPath(std::filesystem::path directory) {
+    currentDataPath() = std::move(directory);
+}
+
 } // namespace engine

@@ -17,4 +17,9 @@ std::filesystem::path resolveDataDirectory(std::optional<std::string> dataDirFla
 // is not a directory is in the way.
 bool ensureDirectory(const std::filesystem::path& directory, std::string* error);
 
+// The directory this run keeps its files in. Programs set it once at start
+// (from resolveDataDirectory); until then it is resolveDataDirectory({}).
+const std::filesystem::path& persistentDataPath();
+void setPersistentDataPath(std::filesystem::path directory);
+
 } // namespace engine

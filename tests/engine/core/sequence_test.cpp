@@ -171,3 +171,49 @@ TEST_F(SequenceTest, StartingOnAnInactiveObjectIsRefusedWithALogLine) {
     EXPECT_FALSE(h.valid());
     EXPECT_TRUE(Log::contains("Sleeping"));
 }
+
+TEST_F(SequenceTest, AwaitingANestedSequenceRunsItInlineAndGoesOnWhenItEnds) {
+    auto& owner = createObject("Owner").addComponent<Component>();
+    std::vector<std::string> log;
+    auto child = [](std::vector<std::string>& l, std::string name, float s) -> Sequence {
+        l.push_back(name + " begins");
+        co_await engine::wait(s);
+        l.push_back(name + " ends");
+    };
+    auto parent = [&](std::vector<std::string>& l) -> Sequence {
+        l.push_back("parent");
+        co_await child(l, "a", 0.5f);
+        l.push_back("between");
+        co_await child(l, "b", 0.0f);
+        l.push_back("after");
+    };
+    owner.startSequence(parent(log));
+    EXPECT_EQ(log, (std::vector<std::string>{"parent", "a begins"}))
+        << "the child's first step runs at once";
+    engine.runFor(1.0, kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"parent", "a begins", "a ends", "between", "b begins",
+                                             "b ends", "after"}));
+    EXPECT_EQ(engine.scheduler().runningCount(), 0u);
+}
+
+TEST_F(SequenceTest, DeactivatingTheOwnerEndsANestedSequenceWithItsParent) {
+    auto& go = createObject("Owner");
+    auto& owner = go.addComponent<Component>();
+    struct Flag {
+        bool* destroyed;
+        ~Flag() { *destroyed = true; }
+    };
+    bool childFrameGone = false, resumed = false;
+    auto child = [](bool* gone, bool* r) -> Sequence {
+        Flag f{gone};
+        co_await engine::wait(1.0f);
+        *r = true;
+    };
+    auto parent = [&]() -> Sequence { co_await child(&childFrameGone, &resumed); };
+    owner.startSequence(parent());
+    engine.runFrame(kFrame);
+    go.setActive(false);
+    EXPECT_TRUE(childFrameGone);
+    engine.runFor(2.0, kFrame);
+    EXPECT_FALSE(resumed);
+}
