@@ -5,7 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 
 namespace engine {
 

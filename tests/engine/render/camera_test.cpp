@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
-#include "engine/render/screen.h"
 
 using namespace engine;
 
