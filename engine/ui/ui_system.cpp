@@ -1,0 +1,233 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/selectable.h"
+
+namespace engine {
+
+namespace {
+constexpr int kMousePointer = -1;
+
+// A root canvas that draws: active, enabled, and not inside another canvas
+// (a canvas inside a canvas is laid out and drawn as part of the outer one).
+bool drawsAsRoot(const Canvas& c) {
+    if (!c.isActiveAndEnabled()) return false;
+    for (const Transform* t = c.transform().parent(); t; t = t->parent())
+        if (t->gameObject().getComponent<Canvas>()) return false;
+    return true;
+}
+} // namespace
+
+UiSystem::UiSystem(Scene&) {
+    VirtualInput::attach();
+    VirtualInput::addListener(*this);
+}
+
+UiSystem::~UiSystem() {
+    // Only unhook: the engine (and the input of it) is going away.
+    VirtualInput::removeListener(*this);
+}
+
+UiSystem& UiSystem::current() {
+    Scene& persistent = Engine::current().persistentScene();
+    if (UiSystem* s = persistent.findSystem<UiSystem>()) return *s;
+    return persistent.system<UiSystem>();
+}
+
+UiSystem* UiSystem::find() {
+    Engine* e = Engine::currentOrNull();
+    return e ? e->persistentScene().findSystem<UiSystem>() : nullptr;
+}
+
+// ---- canvases and drawing -------------------------------------------------------
+
+void UiSystem::addCanvas(Canvas& canvas) {
+    for (const auto& c : canvases_)
+        if (c.get() == &canvas) return;
+    canvases_.emplace_back(canvas);
+}
+
+void UiSystem::removeCanvas(Canvas& canvas) {
+    canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(),
+                                   [&](const Ref<Canvas>& c) { return !c || c.get() == &canvas; }),
+                    canvases_.end());
+}
+
+std::vector<Canvas*> UiSystem::canvases() const {
+    std::vector<Canvas*> out;
+    for (const auto& c : canvases_)
+        if (Canvas* canvas = c.get(); canvas && drawsAsRoot(*canvas)) out.push_back(canvas);
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortOrder() != b->sortOrder()) return a->sortOrder() < b->sortOrder();
+        return a->serial() < b->serial();
+    });
+    return out;
+}
+
+void UiSystem::visit(const std::function<void(const Node&)>& fn) const {
+    struct Walk {
+        const std::function<void(const Node&)>& fn;
+        void operator()(const GameObject& go, const UiLayout& layout) const {
+            fn(Node{&go, &layout});
+            for (const Transform* child : go.transform().children()) {
+                const GameObject& c = child->gameObject();
+                if (!c.activeInHierarchy()) continue;
+                const UiLayout inner = ui::childLayout(c, layout);
+                (*this)(c, inner);
+            }
+        }
+    };
+    for (const Canvas* canvas : canvases()) {
+        const UiLayout root = ui::canvasLayout(*canvas);
+        Walk{fn}(canvas->gameObject(), root);
+    }
+}
+
+std::vector<UiSystem::DrawItem> UiSystem::drawList() const {
+    std::vector<DrawItem> out;
+    visit([&](const Node& n) {
+        for (const auto& c : n.object->components())
+            if (const auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->isActiveAndEnabled())
+                out.push_back({g, n.layout->rect, n.layout->scale});
+    });
+    return out;
+}
+
+// ---- hits -------------------------------------------------------------------------
+
+const GameObject* UiSystem::topHit(Vec2 p) const {
+    const GameObject* top = nullptr;
+    visit([&](const Node& n) {
+        if (!n.layout->rect.contains(p)) return;
+        for (const auto& c : n.object->components()) {
+            if (!c->isActiveAndEnabled()) continue;
+            const auto* g = dynamic_cast<const Graphic*>(c.get());
+            if ((g && g->raycastTarget()) || dynamic_cast<const Selectable*>(c.get())) {
+                top = n.object;
+                return;
+            }
+        }
+    });
+    return top;
+}
+
+Selectable* UiSystem::selectableAt(Vec2 p) const {
+    const GameObject* top = topHit(p);
+    for (const Transform* t = top ? &top->transform() : nullptr; t; t = t->parent())
+        for (const auto& c : t->gameObject().components())
+            if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->isActiveAndEnabled())
+                return s;
+    return nullptr;
+}
+
+bool UiSystem::isPointerOverUi(Vec2 p) const {
+    return topHit(p) != nullptr;
+}
+
+// ---- focus ------------------------------------------------------------------------
+
+InputField* UiSystem::focusedField() const {
+    return focused_.get();
+}
+
+void UiSystem::setFocus(InputField* field) {
+    focused_ = field;
+}
+
+// ---- pointer dispatch -------------------------------------------------------------
+
+void UiSystem::press(int pointerId, Vec2 p) {
+    Selectable* s = selectableAt(p);
+    // Pressing anywhere else ends the edit of the focused field.
+    if (InputField* f = focused_.get(); f && f != s) f->endEdit();
+    pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(),
+                                   [&](const Pointer& x) { return x.id == pointerId; }),
+                    pointers_.end());
+    if (!s || !s->acceptsPointer()) return;
+    pointers_.push_back({pointerId, Ref<Selectable>(s)});
+    s->pointerDown(pointerId);
+}
+
+void UiSystem::release(int pointerId, Vec2 p, bool click) {
+    const auto it = std::find_if(pointers_.begin(), pointers_.end(),
+                                 [&](const Pointer& x) { return x.id == pointerId; });
+    if (it == pointers_.end()) return;
+    Ref<Selectable> pressed = it->pressed;
+    pointers_.erase(it);
+    Selectable* s = pressed.get();
+    if (!s) return;
+    const bool over = selectableAt(p) == s;
+    s->pointerUp(pointerId);
+    if (click && over && s->acceptsPointer()) clicks_.push_back(pressed);
+}
+
+void UiSystem::updateHover() {
+    Selectable* now = nullptr;
+    if (VirtualInput::mousePresent()) {
+        Selectable* s = selectableAt(VirtualInput::mousePosition());
+        if (s && s->acceptsPointer()) now = s;
+    }
+    Selectable* before = hovered_.get();
+    if (before == now) return;
+    if (before) before->setHovered(false);
+    if (now) now->setHovered(true);
+    hovered_ = now;
+}
+
+void UiSystem::pointersSampled() {
+    const Vec2 mouse = VirtualInput::mousePosition();
+    const bool down = VirtualInput::getMouseButtonDown(0);
+    const bool up = VirtualInput::getMouseButtonUp(0);
+    // Up and down in one frame: from a press, a release and a new press;
+    // otherwise a click between two frames.
+    if (mouseHeld_) {
+        if (up) release(kMousePointer, mouse, true);
+        if (up && down) press(kMousePointer, mouse);
+        mouseHeld_ = !up || down;
+    } else if (down) {
+        press(kMousePointer, mouse);
+        if (up) release(kMousePointer, mouse, true);
+        mouseHeld_ = !up;
+    }
+
+    for (int i = 0; i < VirtualInput::touchCount(); ++i) {
+        const Touch t = VirtualInput::getTouch(i);
+        switch (t.phase) {
+        case TouchPhase::Began:
+            press(t.fingerId, t.position);
+            break;
+        case TouchPhase::Ended:
+            release(t.fingerId, t.position, true);
+            break;
+        case TouchPhase::Canceled:
+            release(t.fingerId, t.position, false);
+            break;
+        case TouchPhase::Moved:
+        case TouchPhase::Stationary:
+            break;
+        }
+    }
+    updateHover();
+}
+
+void UiSystem::inputSampled() {
+    std::vector<Ref<Selectable>> clicks;
+    clicks.swap(clicks_);
+    for (const auto& r : clicks)
+        if (Selectable* s = r.get(); s && s->acceptsPointer()) s->clicked();
+    if (InputField* f = focused_.get()) {
+        if (!f->acceptsPointer()) {
+            f->endEdit();
+        } else if (const std::string& typed = VirtualInput::inputString(); !typed.empty()) {
+            f->type(typed);
+        }
+    }
+}
+
+} // namespace engine
