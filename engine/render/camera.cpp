@@ -10,16 +10,22 @@
 namespace engine {
 
 namespace {
-std::vector<Camera*>& enabledCameras() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
-
-void forget(Camera* c) {
-    auto& list = enabledCameras();
-    list.erase(std::remove(list.begin(), list.end(), c), list.end());
+// Every camera alive, in the order made, so the lookups below answer in
+// creation order however often cameras are switched on and off.
+std::vector<Camera*>& cameras() {
+    static std::vector<Camera*> all;
+    return all;
 }
 } // namespace
+
+Camera::Camera() {
+    cameras().push_back(this);
+}
+
+Camera::~Camera() {
+    auto& list = cameras();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
 
 void Camera::setFieldOfView(float degrees) {
     if (!(degrees == degrees)) return; // NaN
@@ -85,31 +91,18 @@ Mat4 Camera::projectionMatrix() const {
 }
 
 Camera* Camera::main() {
-    for (Camera* c : enabledCameras())
-        if (c->gameObject().compareTag(kMainCameraTag) && c->isActiveAndEnabled()) return c;
+    for (Camera* c : cameras())
+        if (c->isActiveAndEnabled() && c->gameObject().compareTag(kMainCameraTag)) return c;
     return nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
-    for (Camera* c : enabledCameras())
+    for (Camera* c : cameras())
         if (c->isActiveAndEnabled()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return out;
-}
-
-void Camera::onEnable() {
-    forget(this);
-    enabledCameras().push_back(this);
-}
-
-void Camera::onDisable() {
-    forget(this);
-}
-
-Camera::~Camera() {
-    forget(this);
 }
 
 } // namespace engine

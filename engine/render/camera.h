@@ -48,14 +48,14 @@ class Camera : public Component {
     // Clip space of -1..1 in x, y and z (the OpenGL convention).
     Mat4 projectionMatrix() const;
 
-    // The enabled camera on the first active object tagged "MainCamera", or null.
+    // The enabled camera on an active object tagged "MainCamera" (the first
+    // made, when there are several), or null.
     static Camera* main();
     // Every enabled camera on an active object, in increasing depth (ties in
-    // the order they were enabled).
+    // the order they were made).
     static std::vector<Camera*> allCameras();
 
-    void onEnable() override;
-    void onDisable() override;
+    Camera();
     ~Camera() override;
 
   private:

@@ -7,16 +7,20 @@
 namespace engine {
 
 namespace {
-std::vector<Light*>& enabledLights() {
-    static std::vector<Light*> lights;
-    return lights;
-}
-
-void forget(Light* l) {
-    auto& list = enabledLights();
-    list.erase(std::remove(list.begin(), list.end(), l), list.end());
+std::vector<Light*>& lights() {
+    static std::vector<Light*> all; // in the order made
+    return all;
 }
 } // namespace
+
+Light::Light() {
+    lights().push_back(this);
+}
+
+Light::~Light() {
+    auto& list = lights();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
 
 Vec3 Light::direction() const {
     return transform().forward();
@@ -24,22 +28,9 @@ Vec3 Light::direction() const {
 
 std::vector<Light*> Light::allLights() {
     std::vector<Light*> out;
-    for (Light* l : enabledLights())
+    for (Light* l : lights())
         if (l->isActiveAndEnabled()) out.push_back(l);
     return out;
-}
-
-void Light::onEnable() {
-    forget(this);
-    enabledLights().push_back(this);
-}
-
-void Light::onDisable() {
-    forget(this);
-}
-
-Light::~Light() {
-    forget(this);
 }
 
 void RenderSettings::reset() {

@@ -21,11 +21,10 @@ class Light : public Component {
     // The direction the light travels in, world space.
     Vec3 direction() const;
 
-    // Every enabled light on an active object, in the order they were enabled.
+    // Every enabled light on an active object, in the order made.
     static std::vector<Light*> allLights();
 
-    void onEnable() override;
-    void onDisable() override;
+    Light();
     ~Light() override;
 };
 

@@ -86,6 +86,7 @@ TEST_F(CameraTest, MainIsTheEnabledCameraOnAnObjectTaggedMainCamera) {
     riding.setEnabled(false);
     EXPECT_EQ(Camera::main(), &finish);
     riding.setEnabled(true);
+    EXPECT_EQ(Camera::main(), &riding) << "the first made, however often switched";
     second.setActive(false);
     first.setActive(false);
     EXPECT_EQ(Camera::main(), nullptr);
