@@ -56,6 +56,8 @@ class Gui : public FrameHook {
     // name draws nothing.
     void drawTexture(const Rect& rect, std::string_view texture,
                      const Color& colour = Color::white());
+    // A plain rectangle of that colour (the "rect" sprite, tinted).
+    void drawTexture(const Rect& rect, const Color& colour) { drawTexture(rect, "rect", colour); }
     void label(const Rect& rect, std::string_view text, const GuiStyle& style = {});
     // A framed panel, with an optional caption.
     void box(const Rect& rect, std::string_view text = {}, const GuiStyle& style = {});

@@ -17,8 +17,8 @@ void Image::setSprite(std::string_view name) {
 }
 
 void Image::setOverrideSprite(std::string_view name) {
-    if (!name.empty() && !Sprites::check(name)) return;
-    overrideSprite_ = std::string(name);
+    // An unknown look falls back to the picture's own sprite.
+    overrideSprite_ = name.empty() || !Sprites::check(name) ? std::string() : std::string(name);
 }
 
 void Image::setFillAmount(float amount) {

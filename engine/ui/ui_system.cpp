@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -12,7 +13,8 @@
 namespace engine {
 
 namespace {
-constexpr int kMousePointer = -1;
+// Touches carry the finger ids the program gives them; the mouse never clashes.
+constexpr int kMousePointer = std::numeric_limits<int>::min();
 
 // A root canvas that draws: active, enabled, and not inside another canvas
 // (a canvas inside a canvas is laid out and drawn as part of the outer one).

@@ -156,8 +156,14 @@ TEST_F(Buttons, TheButtonsPictureShowsItsState) {
     input.touchUp(0, at({-80, 0}));
     frame();
     EXPECT_EQ(picture.drawnColour(), Color::white());
+    input.moveMouseTo(at({-80, 0}));
+    frame();
+    EXPECT_EQ(a.state(), SelectionState::Highlighted);
+    EXPECT_EQ(picture.drawnColour(), a.colours().highlighted);
     a.setInteractable(false);
     EXPECT_EQ(picture.drawnColour(), a.colours().disabled);
+    frame();
+    EXPECT_FALSE(a.isHovered()); // a control that cannot be used does not light up
 
     b.setTransition(Transition::SpriteSwap);
     b.setSpriteState({"", "rect", "lock"});
