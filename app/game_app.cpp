@@ -1,0 +1,439 @@
+#include "app/game_app.h"
+
+#include "app/audio_device.h"
+#include "app/demo_scene.h"
+#include "app/draw2d.h"
+#include "app/font.h"
+#include "app/frame_stats.h"
+#include "app/gl_util.h"
+#include "app/input_mapper.h"
+#include "app/scene_renderer.h"
+#include "app/screenshot.h"
+#include "app/script.h"
+#include "app/ui_renderer.h"
+#include "app/window.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/screen.h"
+#include "engine/input/virtual_input.h"
+#include "engine/services/application.h"
+#include "engine/services/data_directory.h"
+#include "engine/services/preferences.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/gui.h"
+#include "engine/ui/hold_button.h"
+#include "engine/ui/text.h"
+
+#if HOOFBEAT_WITH_GAME && __has_include("game/scenes/scenes.h")
+#include "game/scenes/scenes.h"
+#define HOOFBEAT_HAS_GAME_SCENES 1
+#endif
+#if HOOFBEAT_WITH_GAME && __has_include("game/race/quest_manager.h")
+#include "game/race/quest_manager.h"
+#define HOOFBEAT_HAS_RACE 1
+#endif
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+double msBetween(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// The first scene: the flag, else the menu, else the track, else the demo.
+std::optional<std::string> startScene(const engine::Engine& engine, const Options& o) {
+    if (o.scene) {
+        if (engine.hasScene(*o.scene)) return *o.scene;
+        std::string known;
+        for (const std::string& n : engine.sceneNames())
+            known += (known.empty() ? "" : ", ") + n;
+        std::fprintf(stderr, "hoofbeat: --scene %s: no such scene (there are: %s)\n",
+                     o.scene->c_str(), known.c_str());
+        return std::nullopt;
+    }
+    for (const char* name : {"MainMenu", "Savana", kDemoSceneName})
+        if (engine.hasScene(name)) return std::string(name);
+    return std::nullopt;
+}
+
+class Game final : public ScriptHost {
+  public:
+    explicit Game(const Options& o) : options_(o) {}
+    ~Game() override;
+    int run();
+
+    // ScriptHost
+    bool click(const std::string& object, std::string* why) override;
+    bool setHold(const std::string& object, bool held, std::string* why) override;
+    void setKey(const std::string& key, bool held) override {
+        if (auto code = keyCodeForName(key)) input_->setScriptKey(*code, held);
+    }
+    void requestScreenshot(const std::string& file) override { pendingShot_ = file; }
+    std::string sceneName() override { return engine_->activeScene().name(); }
+    std::optional<std::string> text(const std::string& object, std::string* why) override;
+
+  private:
+    bool setUp(int* exitCode);
+    void handleEvents();
+    void drawFrame();
+    bool frame(double dt);
+    void pressPauseButton(const char* reason);
+
+    const Options& options_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<GlyphAtlas> atlas_;
+    std::unique_ptr<Draw2D> draw2d_;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<UiRenderer> ui_;
+    AudioDevice audio_;
+    std::unique_ptr<DeviceMixer> mixer_;
+    std::unique_ptr<engine::Gui> gui_;
+    std::unique_ptr<InputMapper> input_;
+    struct ScriptFinger {
+        std::string object;
+        int id;
+        engine::Vec2 at;
+    };
+    std::vector<ScriptFinger> scriptFingers_; // hold-buttons a script holds
+    std::optional<ScriptRunner> script_;
+    std::string pendingShot_;
+    bool quit_ = false;
+    bool screenshotFailed_ = false;
+};
+
+Game::~Game() {
+    // GL objects go while the context lives; the mixer and the GUI before the engine.
+    mixer_.reset();
+    gui_.reset();
+    input_.reset();
+    ui_.reset();
+    scene_.reset();
+    draw2d_.reset();
+    engine_.reset();
+    window_.reset();
+}
+
+bool Game::click(const std::string& object, std::string* why) {
+    engine::GameObject* go = engine::findObject(object);
+    if (!go) {
+        *why = "no active object of that name";
+        return false;
+    }
+    auto* button = go->getComponent<engine::Button>();
+    if (!button) {
+        *why = "the object has no button";
+        return false;
+    }
+    if (!button->click()) {
+        *why = "the button is not interactable";
+        return false;
+    }
+    return true;
+}
+
+bool Game::setHold(const std::string& object, bool held, std::string* why) {
+    // A script holds a hold-button the way a finger does, so whatever covers
+    // it on the screen covers it for the script too.
+    if (!held) {
+        for (auto it = scriptFingers_.begin(); it != scriptFingers_.end(); ++it)
+            if (it->object == object) {
+                engine::VirtualInput::touchEnded(it->id, it->at);
+                scriptFingers_.erase(it);
+                return true;
+            }
+        return true;
+    }
+    engine::GameObject* go = engine::findObject(object);
+    if (!go) {
+        *why = "no active object of that name";
+        return false;
+    }
+    auto* hold = go->getComponent<engine::HoldButton>();
+    if (!hold) {
+        *why = "the object has no hold-button";
+        return false;
+    }
+    if (!hold->acceptsPointer()) {
+        *why = "the hold-button is not interactable";
+        return false;
+    }
+    const engine::Rect r = engine::ui::layoutOf(*go).rect;
+    const int finger = 1000 + static_cast<int>(scriptFingers_.size());
+    engine::VirtualInput::touchBegan(finger, r.center());
+    scriptFingers_.push_back({object, finger, r.center()});
+    return true;
+}
+
+std::optional<std::string> Game::text(const std::string& object, std::string* why) {
+    engine::GameObject* go = engine::findObject(object);
+    if (!go) {
+        *why = "no active object of that name";
+        return std::nullopt;
+    }
+    auto* t = go->getComponent<engine::Text>();
+    if (!t) t = go->getComponentInChildren<engine::Text>();
+    if (!t) {
+        *why = "the object has no text";
+        return std::nullopt;
+    }
+    return t->text();
+}
+
+void Game::pressPauseButton(const char* reason) {
+#ifdef HOOFBEAT_HAS_RACE
+    // Only during a race, and only when the pause button is there to press.
+    if (auto* race = engine::findObjectOfType<QuestManager>())
+        if (engine::Button* pause = race->pauseBtn.get())
+            if (pause->click()) engine::Log::line("app: race paused (", reason, ")");
+#else
+    (void)reason;
+#endif
+}
+
+bool Game::setUp(int* exitCode) {
+    *exitCode = 1;
+    engine::Log::setEcho(true);
+
+    if (options_.script) {
+        Script s = loadScript(*options_.script, &isKnownKeyName);
+        if (!s.ok()) {
+            std::fprintf(stderr, "hoofbeat: script %s\n", s.error.c_str());
+            return false;
+        }
+        script_.emplace(std::move(s), *options_.script);
+    }
+
+    std::filesystem::path dataDir = engine::resolveDataDirectory(options_.dataDir);
+    std::string dirError;
+    if (!engine::ensureDirectory(dataDir, &dirError)) {
+        if (options_.dataDir) {
+            // The one place a maintainer asked for: better to stop than to
+            // play without saving where they said.
+            std::fprintf(stderr, "hoofbeat: --data-dir %s: %s\n", options_.dataDir->c_str(),
+                         dirError.c_str());
+            return false;
+        }
+        engine::Log::line("data: ", dirError, "; progress is kept for this run only");
+    }
+    engine::setPersistentDataPath(dataDir);
+    engine::Prefs::install(engine::PreferenceStore::open(dataDir));
+
+    engine_ = std::make_unique<engine::Engine>();
+#ifdef HOOFBEAT_HAS_GAME_SCENES
+    registerGameScenes(*engine_);
+#endif
+    if (engine_->sceneNames().empty()) registerDemoScene(*engine_);
+    std::optional<std::string> first = startScene(*engine_, options_);
+    if (!first) {
+        if (!options_.scene) std::fprintf(stderr, "hoofbeat: no scene to start\n");
+        *exitCode = 2;
+        return false;
+    }
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr,
+                     "hoofbeat: no display to open a window on (%s); run `xvfb-run scripts/run`, "
+                     "or `hoofbeat-sim` for races without a window\n",
+                     SDL_GetError());
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    window_ = std::make_unique<Window>();
+    std::string error;
+    // A fixed-step run is a measurement or a test: it runs as fast as it can.
+    if (!window_->open("Hoofbeat", !options_.fixedDt, &error)) {
+        std::fprintf(stderr, "hoofbeat: %s\n", error.c_str());
+        return false;
+    }
+    atlas_ = std::make_unique<GlyphAtlas>(GlyphAtlas::load(kFontPath));
+    draw2d_ = std::make_unique<Draw2D>();
+    if (!draw2d_->init(*atlas_)) {
+        std::fprintf(stderr, "hoofbeat: the interface shaders do not build on this driver\n");
+        return false;
+    }
+    ui_ = std::make_unique<UiRenderer>(*draw2d_);
+    scene_ = std::make_unique<SceneRenderer>();
+    if (!scene_->init()) {
+        std::fprintf(stderr, "hoofbeat: the scene shaders do not build on this driver\n");
+        return false;
+    }
+    engine::Screen::setSize(window_->width(), window_->height());
+    audio_.open();
+    mixer_ = std::make_unique<DeviceMixer>(audio_);
+    gui_ = std::make_unique<engine::Gui>();
+    gui_->attach(*engine_);
+    input_ = std::make_unique<InputMapper>();
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        engine::Log::line("input: no gamepad support (", SDL_GetError(),
+                          "), keyboard and mouse only");
+    else
+        input_->openControllers();
+
+    engine::Application::setUrlHandler([](const std::string& url) {
+        if (SDL_OpenURL(url.c_str()) != 0) {
+            engine::Log::line("app: cannot open ", url, ": ", SDL_GetError());
+            return false;
+        }
+        return true;
+    });
+
+    engine_->openScene(*first);
+    *exitCode = 0;
+    return true;
+}
+
+void Game::handleEvents() {
+    SDL_Event e;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_->handle(), &ww, &wh);
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            quit_ = true;
+            continue;
+        }
+        if (e.type == SDL_WINDOWEVENT) {
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                window_->refreshSize();
+                SDL_GetWindowSize(window_->handle(), &ww, &wh);
+                engine::Screen::setSize(window_->width(), window_->height());
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                // Keys held when the focus went are never released to us.
+                input_->releaseAll();
+                pressPauseButton("the window lost focus");
+                break;
+            default:
+                break;
+            }
+            continue;
+        }
+        if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
+            window_->toggleFullscreen();
+            engine::Screen::setSize(window_->width(), window_->height());
+            continue;
+        }
+        input_->handle(e, ww, wh, window_->width(), window_->height());
+    }
+    input_->pollGamepads();
+    if (input_->takeStartPressed()) pressPauseButton("Start");
+}
+
+void Game::drawFrame() {
+    const int w = window_->width(), h = window_->height();
+    scene_->render(w, h);
+    ui_->render(w, h, gui_.get());
+}
+
+bool Game::frame(double dt) {
+    handleEvents();
+    if (script_ && !script_->finished()) {
+        if (!script_->beforeFrame(*this, dt)) return false;
+    }
+    engine_->runFrame(dt);
+    if (engine::Application::quitRequested()) quit_ = true;
+    DrawCounter::frame = 0;
+    drawFrame();
+    return true;
+}
+
+int Game::run() {
+    const auto started = Clock::now();
+    int exitCode = 0;
+    if (!setUp(&exitCode)) return exitCode;
+
+    FrameStats stats;
+    auto previous = Clock::now();
+    double dt = options_.fixedDt.value_or(1.0 / engine::Application::targetFrameRate());
+    long frames = 0;
+    bool firstFrame = true;
+    while (!quit_) {
+        const auto frameStart = Clock::now();
+        if (!options_.fixedDt) {
+            dt = frames == 0 ? 1.0 / engine::Application::targetFrameRate()
+                             : std::chrono::duration<double>(frameStart - previous).count();
+        }
+        previous = frameStart;
+        if (!frame(dt)) {
+            std::fprintf(stderr, "hoofbeat: script %s\n", script_->failure().c_str());
+            exitCode = 1;
+            break;
+        }
+        ++frames;
+        const bool last = quit_ || (options_.frames && frames >= *options_.frames) ||
+                          (script_ && script_->finished());
+        std::string shot = pendingShot_;
+        if (last && options_.screenshot) shot = *options_.screenshot;
+        if (!shot.empty()) {
+            std::string error;
+            if (!saveScreenshot(shot, window_->width(), window_->height(), &error)) {
+                std::fprintf(stderr, "hoofbeat: %s\n", error.c_str());
+                screenshotFailed_ = true;
+            }
+            pendingShot_.clear();
+        }
+        window_->swap();
+        const auto frameEnd = Clock::now();
+        stats.add(msBetween(frameStart, frameEnd), DrawCounter::frame);
+        if (firstFrame) {
+            engine::Log::line("app: first frame drawn ",
+                              static_cast<long>(msBetween(started, frameEnd)), " ms after start");
+            firstFrame = false;
+        }
+        if (last) break;
+        // Without vsync (or in a fixed-step run) nothing else keeps to the frame rate.
+        if (!options_.fixedDt && !window_->hasVsync()) {
+            int fps = engine::Application::targetFrameRate();
+            if (fps > 0)
+                std::this_thread::sleep_until(frameStart +
+                                              std::chrono::duration_cast<Clock::duration>(
+                                                  std::chrono::duration<double>(1.0 / fps)));
+        }
+    }
+    if (script_ && exitCode == 0) {
+        if (!script_->finished()) {
+            std::fprintf(stderr, "hoofbeat: script %s: stopped at line %d before its end\n",
+                         options_.script->c_str(), script_->currentLine());
+            exitCode = 1;
+        } else {
+            engine::Log::line("script: ", script_->stepCount(), " steps passed");
+        }
+    }
+    if (options_.frames) std::printf("%s\n", stats.line().c_str());
+    std::fflush(stdout);
+    if (screenshotFailed_ && exitCode == 0) exitCode = 1;
+    return exitCode;
+}
+
+} // namespace
+
+int runGame(const Options& options) {
+    int code = 0;
+    {
+        Game game(options);
+        code = game.run();
+    }
+    engine::Application::setUrlHandler(nullptr);
+    SDL_Quit();
+    return code;
+}
+
+} // namespace app

@@ -1,0 +1,52 @@
+#pragma once
+// Keyboard, mouse, touch and gamepad, as SDL reports them, fed into the
+// engine's virtual input. Script steps hold keys through the same mapping as
+// the keyboard, so "key Up" speeds the mount up just as the arrow does.
+
+#include "engine/input/virtual_input.h"
+
+#include <SDL.h>
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace app {
+
+// A script's key name ("Space", "Left", "P", "LeftShift", ...).
+std::optional<engine::KeyCode> keyCodeForName(const std::string& name);
+bool isKnownKeyName(const std::string& name);
+std::optional<engine::KeyCode> keyCodeForScancode(SDL_Scancode code);
+
+class InputMapper {
+  public:
+    InputMapper();
+    ~InputMapper();
+    void openControllers(); // the ones plugged in at start
+    // Mouse and touch positions arrive in window units, y down; the engine
+    // wants drawable pixels from the bottom-left corner.
+    void handle(const SDL_Event& e, int windowW, int windowH, int drawableW, int drawableH);
+    // Once a frame, before the engine samples: the gamepad's sticks and triggers.
+    void pollGamepads();
+    void setScriptKey(engine::KeyCode key, bool held);
+    // Start on a gamepad since the last call.
+    bool takeStartPressed();
+    // Everything let go: the window lost focus.
+    void releaseAll();
+    bool hasGamepad() const { return !pads_.empty(); }
+
+  private:
+    void feedKey(engine::KeyCode key, bool down, engine::InputSource source,
+                 engine::InputSource aliasSource);
+    void addPad(int deviceIndex);
+
+    std::map<SDL_JoystickID, SDL_GameController*> pads_;
+    std::map<SDL_FingerID, int> fingers_;
+    int nextFinger_ = 0;
+    bool startPressed_ = false;
+    // The arrows double as the speed keys; they hold P and E as sources of
+    // their own so that letting go of one never lets go of the other.
+    engine::InputSource keyboardAlias_, scriptAlias_, padTriggers_;
+};
+
+} // namespace app

@@ -1,0 +1,614 @@
+#include "app/scene_renderer.h"
+
+#include "app/gl_util.h"
+
+#include "engine/core/engine.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace app {
+
+namespace {
+
+// Software rasterisers pay for every instruction per pixel, so the lighting is
+// worked out per vertex and the pixel only samples, tints and fogs. Fog runs
+// on view depth, which interpolates exactly across even a huge ground quad.
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uViewProj;
+uniform mat4 uView;
+uniform vec4 uUvST;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uLit;
+uniform vec2 uFog; // start, 1 / (end - start); 0 when there is no fog
+out vec3 vLight;
+out vec2 vUv;
+out float vFog;
+void main() {
+    vec4 w = aModel * vec4(aPos, 1.0);
+    vec3 n = normalize(transpose(inverse(mat3(aModel))) * aNormal);
+    // Half-Lambert keeps the shaded sides of the procedural shapes readable.
+    float d = dot(n, -uLightDir);
+    float wrap = max(d, 0.0) * 0.8 + 0.2 * (d * 0.5 + 0.5);
+    vLight = mix(vec3(1.0), uAmbient + uLightColor * wrap, uLit);
+    vUv = aUv * uUvST.xy + uUvST.zw;
+    vFog = (uView * w).z;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFragment = R"(#version 330 core
+in vec3 vLight;
+in vec2 vUv;
+in float vFog;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 fragColor;
+void main() {
+    vec4 base = texture(uTexture, vUv) * uColor;
+    float f = clamp((vFog - uFog.x) * uFog.y, 0.0, 1.0);
+    fragColor = vec4(mix(base.rgb * vLight, uFogColor, f), base.a);
+}
+)";
+
+// Drawn after the opaque geometry at the far plane, so only the pixels the
+// scene leaves open are shaded.
+const char* kSkyVertex = R"(#version 330 core
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vDir = far.xyz / far.w - uEye;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec3 vDir;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec4 fragColor;
+void main() {
+    float e = vDir.y * inversesqrt(dot(vDir, vDir));
+    vec3 c = e >= 0.0 ? mix(uHorizon, uZenith, clamp(e * 1.8, 0.0, 1.0))
+                      : mix(uHorizon, uGround, clamp(-e * 5.0, 0.0, 1.0));
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uViewProj;
+out vec2 vLocal;
+void main() {
+    vLocal = aPos;
+    gl_Position = uViewProj * (aModel * vec4(aPos.x, 0.0, aPos.y, 1.0));
+}
+)";
+
+const char* kShadowFragment = R"(#version 330 core
+in vec2 vLocal;
+out vec4 fragColor;
+void main() {
+    float r = length(vLocal);
+    float a = (1.0 - smoothstep(0.25, 1.0, r)) * 0.5;
+    fragColor = vec4(0.05, 0.04, 0.03, a);
+}
+)";
+
+const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+bool contains(const std::string& s, const char* part) {
+    std::string a = s, b = part;
+    std::transform(a.begin(), a.end(), a.begin(), ::tolower);
+    return a.find(b) != std::string::npos;
+}
+
+// The six planes of a view-projection matrix, for sphere culling.
+struct Frustum {
+    engine::Vec4 planes[6];
+    explicit Frustum(const engine::Mat4& m) {
+        const engine::Mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (auto& p : planes)
+            p /= glm::length(engine::Vec3(p));
+    }
+    bool visible(const engine::Vec3& c, float r) const {
+        for (const auto& p : planes)
+            if (glm::dot(engine::Vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+
+void setInstanceAttributes() {
+    for (int i = 0; i < 4; ++i) {
+        glEnableVertexAttribArray(GLuint(3 + i));
+        glVertexAttribPointer(GLuint(3 + i), 4, GL_FLOAT, GL_FALSE, sizeof(engine::Mat4),
+                              reinterpret_cast<void*>(sizeof(float) * 4 * i));
+        glVertexAttribDivisor(GLuint(3 + i), 1);
+    }
+}
+
+} // namespace
+
+bool SceneRenderer::init() {
+    litProgram_ = buildProgram("lit", kLitVertex, kLitFragment);
+    skyProgram_ = buildProgram("sky", kSkyVertex, kSkyFragment);
+    shadowProgram_ = buildProgram("shadow", kShadowVertex, kShadowFragment);
+    particleProgram_ = buildProgram("particles", kParticleVertex, kParticleFragment);
+    if (!litProgram_ || !skyProgram_ || !shadowProgram_ || !particleProgram_) return false;
+    auto loc = [&](const char* n) { return glGetUniformLocation(litProgram_, n); };
+    u_ = {loc("uViewProj"), loc("uView"),     loc("uColor"),      loc("uUvST"),
+          loc("uTexture"),  loc("uLightDir"), loc("uLightColor"), loc("uAmbient"),
+          loc("uFogColor"), loc("uFog"),      loc("uLit")};
+    glGenBuffers(1, &instanceVbo_);
+    glGenVertexArrays(1, &skyVao_);
+    const unsigned char white[4] = {255, 255, 255, 255};
+    white_ = makeTexture(1, 1, white, false, false);
+    // A soft round dot for particles that bring no texture of their own.
+    std::vector<unsigned char> dot(32 * 32 * 4);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            float dx = (x + 0.5f) / 16.0f - 1.0f, dy = (y + 0.5f) / 16.0f - 1.0f;
+            float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            unsigned char* p = &dot[std::size_t(y * 32 + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<unsigned char>(a * a * 255.0f);
+        }
+    softDot_ = makeTexture(32, 32, dot.data(), true, false);
+
+    const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    setInstanceAttributes();
+
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleVbo_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    const GLsizei stride = 9 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+    return true;
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [id, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [id, t] : textures_)
+        glDeleteTextures(1, &t.id);
+    for (GLuint p : {litProgram_, skyProgram_, shadowProgram_, particleProgram_})
+        if (p) glDeleteProgram(p);
+    GLuint buffers[] = {instanceVbo_, quadVbo_, particleVbo_};
+    glDeleteBuffers(3, buffers);
+    GLuint arrays[] = {skyVao_, quadVao_, particleVao_};
+    glDeleteVertexArrays(3, arrays);
+    GLuint tex[] = {white_, softDot_};
+    glDeleteTextures(2, tex);
+}
+
+SceneRenderer::GpuMesh* SceneRenderer::gpuMesh(const std::shared_ptr<engine::Mesh>& mesh) {
+    if (!mesh || mesh->indices().empty()) return nullptr;
+    GpuMesh& g = meshes_[mesh->id()];
+    g.lastUsed = frame_;
+    if (g.vao && g.stamp == mesh->changeStamp()) return &g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    g.mesh = mesh;
+    g.stamp = mesh->changeStamp();
+    const auto& pos = mesh->positions();
+    const auto& nor = mesh->normals();
+    const auto& uv = mesh->uvs();
+    std::vector<float> data;
+    data.reserve(pos.size() * 8);
+    for (std::size_t i = 0; i < pos.size(); ++i) {
+        engine::Vec3 n = i < nor.size() ? nor[i] : engine::Vec3(0, 1, 0);
+        engine::Vec2 t = i < uv.size() ? uv[i] : engine::Vec2(0);
+        data.insert(data.end(), {pos[i].x, pos[i].y, pos[i].z, n.x, n.y, n.z, t.x, t.y});
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 GLsizeiptr(mesh->indices().size() * sizeof(std::uint32_t)), mesh->indices().data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    setInstanceAttributes();
+    glBindVertexArray(0);
+    g.indexCount = GLsizei(mesh->indices().size());
+    engine::Bounds b = mesh->bounds();
+    g.center = b.center();
+    g.radius = glm::length(b.size()) * 0.5f;
+    return &g;
+}
+
+GLuint SceneRenderer::gpuTexture(const std::shared_ptr<const engine::Texture>& texture) {
+    if (!texture) return white_;
+    GpuTexture& g = textures_[texture->id()];
+    if (g.id) return g.id;
+    g.texture = texture;
+    // Engine textures keep row 0 at the bottom, which is what OpenGL expects.
+    const bool repeat = texture->wrap == engine::TextureWrap::Repeat;
+    g.id =
+        makeTexture(texture->width(), texture->height(),
+                    reinterpret_cast<const unsigned char*>(texture->pixels().data()), true, repeat);
+    if (texture->filter == engine::TextureFilter::Nearest) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    }
+    return g.id;
+}
+
+void SceneRenderer::collectGarbage() {
+    // Once a second: GPU copies of meshes and textures the game has let go of.
+    if (frame_ % 60 != 0) return;
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.mesh.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.texture.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SceneRenderer::render(int width, int height) {
+    ++frame_;
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.55f, 0.72f, 0.92f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!engine::Engine::currentOrNull()) return;
+    bool first = true;
+    for (engine::Camera* camera : engine::Camera::allCameras()) {
+        renderCamera(*camera, width, height, first);
+        first = false;
+    }
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    collectGarbage();
+}
+
+void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, bool first) {
+    const engine::Vec4 vp = camera.viewport;
+    const int x = int(std::lround(vp.x * width)), y = int(std::lround(vp.y * height));
+    const int w = std::max(1, int(std::lround(vp.z * width)));
+    const int h = std::max(1, int(std::lround(vp.w * height)));
+    glViewport(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    const engine::Mat4 viewProj = camera.projectionMatrix() * camera.viewMatrix();
+    const engine::Vec3 eye = camera.transform().position();
+    // Only the first (full-screen) camera paints a sky; a later one, such as a
+    // minimap, draws over the picture with its background colour.
+    if (!first) {
+        const engine::Color bg = camera.backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    // Group what is visible by material and mesh: one instanced draw per group.
+    const Frustum frustum(viewProj);
+    for (Group& g : groups_)
+        g.instances.clear();
+    auto renderers = engine::Engine::current().findObjectsOfType<engine::MeshRenderer>();
+    for (engine::MeshRenderer* r : renderers) {
+        if (!r->enabled()) continue;
+        GpuMesh* gm = gpuMesh(r->sharedMesh());
+        if (!gm) continue;
+        const engine::Mat4& model = r->transform().localToWorld();
+        const engine::Vec3 c = engine::Vec3(model * engine::Vec4(gm->center, 1.0f));
+        const float scale =
+            std::max({glm::length(engine::Vec3(model[0])), glm::length(engine::Vec3(model[1])),
+                      glm::length(engine::Vec3(model[2]))});
+        if (!frustum.visible(c, gm->radius * scale)) continue;
+        const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+        for (const auto& m : r->sharedMaterials()) {
+            if (!m) continue;
+            const GroupKey key{m->id(), r->sharedMesh()->id(), mirrored};
+            auto [it, isNew] = groupIndex_.try_emplace(key, groups_.size());
+            if (isNew) groups_.emplace_back();
+            Group& g = groups_[it->second];
+            if (g.instances.empty()) {
+                g.material = m.get();
+                g.mesh = gm;
+                g.mirrored = mirrored;
+                g.transparent = m->color().a < 0.999f || contains(m->shader(), "transparent") ||
+                                contains(m->shader(), "fade");
+                g.nearest = 1e30f;
+            }
+            g.instances.push_back(model);
+            g.nearest = std::min(g.nearest, glm::distance(c, eye));
+        }
+    }
+    // Groups from earlier frames keep their slots; forget them when they go stale
+    // so a key never points at a group of another material.
+    if (groups_.size() > 4096) {
+        groups_.clear();
+        groupIndex_.clear();
+    }
+    std::vector<Group*> opaque, transparent;
+    for (Group& g : groups_)
+        if (!g.instances.empty()) (g.transparent ? transparent : opaque).push_back(&g);
+    std::sort(opaque.begin(), opaque.end(), [](const Group* a, const Group* b) {
+        return a->material != b->material ? a->material < b->material : a->nearest < b->nearest;
+    });
+    std::sort(transparent.begin(), transparent.end(),
+              [](const Group* a, const Group* b) { return a->nearest > b->nearest; });
+
+    // Light, ambient and fog.
+    engine::Vec3 lightDir = glm::normalize(engine::Vec3(0.3f, -1.0f, 0.4f));
+    engine::Vec3 lightColor(1.0f);
+    auto lights = engine::Light::allLights();
+    if (!lights.empty()) {
+        lightDir = engine::normalizeOrZero(lights.front()->direction());
+        const engine::Color lc = lights.front()->color;
+        lightColor = engine::Vec3(lc.r, lc.g, lc.b) * lights.front()->intensity;
+    }
+    const engine::Color amb = engine::RenderSettings::ambientColor;
+    const engine::Color fog = engine::RenderSettings::fogColor;
+
+    const engine::Mat4 view = camera.viewMatrix();
+    glUseProgram(litProgram_);
+    glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniformMatrix4fv(u_.view, 1, GL_FALSE, &view[0][0]);
+    glUniform3f(u_.lightDir, lightDir.x, lightDir.y, lightDir.z);
+    glUniform3f(u_.lightColor, lightColor.x, lightColor.y, lightColor.z);
+    glUniform3f(u_.ambient, amb.r, amb.g, amb.b);
+    glUniform3f(u_.fogColor, fog.r, fog.g, fog.b);
+    const float fogSpan = engine::RenderSettings::fogEnd - engine::RenderSettings::fogStart;
+    glUniform2f(u_.fog, engine::RenderSettings::fogStart,
+                engine::RenderSettings::fog ? 1.0f / std::max(fogSpan, 0.001f) : 0.0f);
+    glUniform1i(u_.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+
+    auto drawGroup = [&](const Group& g) {
+        const engine::Material& m = *g.material;
+        const engine::Color c = m.color();
+        glUniform4f(u_.color, c.r, c.g, c.b, c.a);
+        const engine::Vec2 s = m.textureScale(engine::Material::kMainTexture);
+        const engine::Vec2 o = m.textureOffset(engine::Material::kMainTexture);
+        glUniform4f(u_.uvST, s.x, s.y, o.x, o.y);
+        glUniform1f(u_.lit, contains(m.shader(), "unlit") ? 0.0f : 1.0f);
+        glBindTexture(GL_TEXTURE_2D, gpuTexture(m.mainTexture()));
+        // Mirrored objects turn their triangles around.
+        glFrontFace(g.mirrored ? GL_CCW : GL_CW);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.instances.size() * sizeof(engine::Mat4)),
+                     g.instances.data(), GL_STREAM_DRAW);
+        glBindVertexArray(g.mesh->vao);
+        glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                GLsizei(g.instances.size()));
+        DrawCounter::add();
+    };
+    glDisable(GL_BLEND);
+    for (const Group* g : opaque)
+        drawGroup(*g);
+    if (first) drawSky(viewProj, camera);
+    drawShadows(viewProj, eye);
+    if (!transparent.empty()) {
+        glUseProgram(litProgram_);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const Group* g : transparent)
+            drawGroup(*g);
+        glDepthMask(GL_TRUE);
+    }
+    drawParticles(viewProj, camera);
+    glFrontFace(GL_CW);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::drawSky(const engine::Mat4& viewProj, const engine::Camera& camera) {
+    const engine::Color bg = camera.backgroundColor;
+    engine::Vec3 zenith(bg.r, bg.g, bg.b);
+    engine::Vec3 horizon =
+        engine::RenderSettings::fog
+            ? engine::Vec3(engine::RenderSettings::fogColor.r, engine::RenderSettings::fogColor.g,
+                           engine::RenderSettings::fogColor.b)
+            : glm::mix(zenith, engine::Vec3(1.0f), 0.45f);
+    engine::Vec3 ground = horizon * 0.8f;
+    const engine::Mat4 inv = glm::inverse(viewProj);
+    const engine::Vec3 eye = camera.transform().position();
+    glUseProgram(skyProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
+    glUniform3f(glGetUniformLocation(skyProgram_, "uEye"), eye.x, eye.y, eye.z);
+    glUniform3f(glGetUniformLocation(skyProgram_, "uZenith"), zenith.x, zenith.y, zenith.z);
+    glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), horizon.x, horizon.y, horizon.z);
+    glUniform3f(glGetUniformLocation(skyProgram_, "uGround"), ground.x, ground.y, ground.z);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    DrawCounter::add();
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
+void SceneRenderer::drawShadows(const engine::Mat4& viewProj, const engine::Vec3& eye) {
+    // Soft blobs under the racers: the player's mount and the opponents.
+    std::vector<engine::Mat4> blobs;
+    for (const char* tag : {"Player", "Opponent"}) {
+        for (engine::GameObject* go : engine::findGameObjectsWithTag(tag)) {
+            const engine::Vec3 p = go->transform().position();
+            if (glm::distance(p, eye) > 150.0f) continue;
+            const float s = 0.9f * std::max(0.2f, go->transform().lossyScale().x);
+            engine::Mat4 m =
+                glm::translate(engine::Mat4(1.0f), p + engine::Vec3(0.0f, 0.03f, 0.0f));
+            m = m * glm::mat4_cast(go->transform().rotation());
+            m = glm::scale(m, engine::Vec3(s * 0.8f, 1.0f, s * 1.3f));
+            blobs.push_back(m);
+        }
+    }
+    if (blobs.empty()) return;
+    glUseProgram(shadowProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uViewProj"), 1, GL_FALSE,
+                       &viewProj[0][0]);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(blobs.size() * sizeof(engine::Mat4)), blobs.data(),
+                 GL_STREAM_DRAW);
+    glBindVertexArray(quadVao_);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(blobs.size()));
+    DrawCounter::add();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+}
+
+void SceneRenderer::drawParticles(const engine::Mat4& viewProj, const engine::Camera& camera) {
+    auto systems = engine::Engine::current().findObjectsOfType<engine::ParticleSystem>();
+    if (systems.empty()) return;
+    const engine::Quat rot = camera.transform().rotation();
+    const engine::Vec3 right = rot * engine::kRight, up = rot * engine::kUp;
+    glUseProgram(particleProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(particleProgram_, "uViewProj"), 1, GL_FALSE,
+                       &viewProj[0][0]);
+    glUniform1i(glGetUniformLocation(particleProgram_, "uTexture"), 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    for (engine::ParticleSystem* ps : systems) {
+        if (!ps->enabled() || ps->particles().empty()) continue;
+        const bool local = ps->simulationSpace == engine::SimulationSpace::Local;
+        const engine::Mat4& model = ps->transform().localToWorld();
+        engine::Color tint = engine::Color::white();
+        GLuint tex = softDot_;
+        if (ps->material) {
+            tint = ps->material->color();
+            if (ps->material->mainTexture()) tex = gpuTexture(ps->material->mainTexture());
+        }
+        particleVerts_.clear();
+        for (const engine::Particle& p : ps->particles()) {
+            const engine::Vec3 c =
+                local ? engine::Vec3(model * engine::Vec4(p.position, 1.0f)) : p.position;
+            const float h = p.size * 0.5f;
+            const engine::Color col = p.color * tint;
+            const engine::Vec3 corners[4] = {c - right * h - up * h, c + right * h - up * h,
+                                             c + right * h + up * h, c - right * h + up * h};
+            const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (int idx : {0, 1, 2, 0, 2, 3})
+                particleVerts_.insert(particleVerts_.end(),
+                                      {corners[idx].x, corners[idx].y, corners[idx].z, uvs[idx][0],
+                                       uvs[idx][1], col.r, col.g, col.b, col.a});
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleVerts_.size() * sizeof(float)),
+                     particleVerts_.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(particleVerts_.size() / 9));
+        DrawCounter::add();
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+} // namespace app

@@ -1,0 +1,87 @@
+#pragma once
+// Draws the scene's rendering data: every camera's view with its sky, the
+// meshes grouped by material and mesh (one instanced draw per group), blob
+// shadows under the racers and the particle effects. GPU copies of meshes and
+// textures are cached by id and dropped when the engine's object is gone.
+
+#include "engine/math/math.h"
+#include "engine/render/color.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+class Camera;
+class Mesh;
+class Material;
+class Texture;
+} // namespace engine
+
+namespace app {
+
+class SceneRenderer {
+  public:
+    bool init();
+    ~SceneRenderer();
+    // Draws every enabled camera into the window; a frame without a camera
+    // shows the plain sky.
+    void render(int width, int height);
+
+  private:
+    struct GpuMesh {
+        std::weak_ptr<engine::Mesh> mesh;
+        std::uint64_t stamp = 0;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+        engine::Vec3 center{0.0f};
+        float radius = 0.0f;
+        std::int64_t lastUsed = 0;
+    };
+    struct GpuTexture {
+        std::weak_ptr<const engine::Texture> texture;
+        GLuint id = 0;
+    };
+    struct Instance {
+        engine::Mat4 model;
+    };
+    struct Group {
+        engine::Material* material = nullptr;
+        GpuMesh* mesh = nullptr;
+        bool mirrored = false;
+        bool transparent = false;
+        float nearest = 0.0f; // distance of the closest instance, for sorting
+        std::vector<engine::Mat4> instances;
+    };
+
+    void renderCamera(engine::Camera& camera, int width, int height, bool first);
+    void drawSky(const engine::Mat4& viewProj, const engine::Camera& camera);
+    void drawShadows(const engine::Mat4& viewProj, const engine::Vec3& eye);
+    void drawParticles(const engine::Mat4& viewProj, const engine::Camera& camera);
+    GpuMesh* gpuMesh(const std::shared_ptr<engine::Mesh>& mesh);
+    GLuint gpuTexture(const std::shared_ptr<const engine::Texture>& texture);
+    void collectGarbage();
+
+    GLuint litProgram_ = 0, skyProgram_ = 0, shadowProgram_ = 0, particleProgram_ = 0;
+    GLuint instanceVbo_ = 0, white_ = 0, softDot_ = 0;
+    GLuint skyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
+    std::unordered_map<std::uint64_t, GpuMesh> meshes_;
+    std::unordered_map<std::uint64_t, GpuTexture> textures_;
+    using GroupKey = std::tuple<std::uint64_t, std::uint64_t, bool>; // material, mesh, mirrored
+    std::map<GroupKey, std::size_t> groupIndex_;
+    std::vector<Group> groups_;
+    std::vector<float> particleVerts_;
+    std::int64_t frame_ = 0;
+
+    struct Uniforms {
+        GLint viewProj, view, color, uvST, texture, lightDir, lightColor, ambient, fogColor, fog,
+            lit;
+    } u_{};
+};
+
+} // namespace app

@@ -1,0 +1,218 @@
+#include "app/script.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace app {
+
+namespace {
+
+// Splits off the next word, honouring double quotes. False on an open quote.
+bool nextToken(const std::string& s, std::size_t& pos, std::string& out) {
+    out.clear();
+    while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t'))
+        ++pos;
+    if (pos >= s.size()) return true;
+    if (s[pos] == '"') {
+        auto close = s.find('"', pos + 1);
+        if (close == std::string::npos) return false;
+        out = s.substr(pos + 1, close - pos - 1);
+        pos = close + 1;
+        return true;
+    }
+    auto end = s.find_first_of(" \t", pos);
+    if (end == std::string::npos) end = s.size();
+    out = s.substr(pos, end - pos);
+    pos = end;
+    return true;
+}
+
+bool parseSeconds(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v) || v < 0.0 || v > 3600.0) return false;
+    out = v;
+    return true;
+}
+
+std::string trimmed(const std::string& s) {
+    auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return "";
+    auto e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+} // namespace
+
+Script parseScript(const std::string& text, const std::string& fileName,
+                   bool (*isKnownKey)(const std::string&)) {
+    Script script;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        std::string line = trimmed(raw);
+        if (line.empty() || line[0] == '#') continue;
+        auto bad = [&](const std::string& what) {
+            script.error =
+                fileName + ":" + std::to_string(lineNo) + ": " + what + " in '" + line + "'";
+            script.steps.clear();
+            return script;
+        };
+        std::size_t pos = 0;
+        std::string verb, a, b, extra;
+        nextToken(line, pos, verb);
+        ScriptStep step;
+        step.line = lineNo;
+        if (verb == "expect-text") {
+            if (!nextToken(line, pos, a) || a.empty()) return bad("expect-text needs NAME TEXT");
+            std::string rest = trimmed(line.substr(pos));
+            if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"')
+                rest = rest.substr(1, rest.size() - 2);
+            step.kind = ScriptStep::Kind::ExpectText;
+            step.name = a;
+            step.text = rest;
+            script.steps.push_back(step);
+            continue;
+        }
+        if (!nextToken(line, pos, a) || !nextToken(line, pos, b) || !nextToken(line, pos, extra))
+            return bad("unclosed quote");
+        if (!extra.empty()) return bad("too many words");
+        if (verb == "click" || verb == "expect-scene" || verb == "screenshot") {
+            if (a.empty() || !b.empty()) return bad(verb + " takes one name");
+            step.kind = verb == "click"          ? ScriptStep::Kind::Click
+                        : verb == "expect-scene" ? ScriptStep::Kind::ExpectScene
+                                                 : ScriptStep::Kind::Screenshot;
+            if (step.kind == ScriptStep::Kind::Screenshot &&
+                (a.size() < 5 || a.substr(a.size() - 4) != ".png"))
+                return bad("screenshot wants a .png file");
+            step.name = a;
+        } else if (verb == "hold") {
+            if (a.empty() || !parseSeconds(b, step.seconds))
+                return bad("hold needs NAME SECONDS (0 to 3600)");
+            step.kind = ScriptStep::Kind::Hold;
+            step.name = a;
+        } else if (verb == "key") {
+            if (a.empty()) return bad("key needs KEY [SECONDS]");
+            if (isKnownKey && !isKnownKey(a)) return bad("unknown key '" + a + "'");
+            if (!b.empty()) {
+                if (!parseSeconds(b, step.seconds)) return bad("key SECONDS must be 0 to 3600");
+                step.timed = true;
+            }
+            step.kind = ScriptStep::Kind::Key;
+            step.name = a;
+        } else if (verb == "wait") {
+            if (!parseSeconds(a, step.seconds) || !b.empty())
+                return bad("wait needs SECONDS (0 to 3600)");
+            step.kind = ScriptStep::Kind::Wait;
+        } else {
+            return bad("unknown step '" + verb + "'");
+        }
+        script.steps.push_back(step);
+    }
+    return script;
+}
+
+Script loadScript(const std::string& path, bool (*isKnownKey)(const std::string&)) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Script s;
+        s.error = path + ": cannot open the script";
+        return s;
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    if (in.bad()) {
+        Script s;
+        s.error = path + ": cannot read the script";
+        return s;
+    }
+    return parseScript(all.str(), path, isKnownKey);
+}
+
+ScriptRunner::ScriptRunner(Script script, std::string fileName)
+    : script_(std::move(script)), file_(std::move(fileName)) {}
+
+int ScriptRunner::currentLine() const {
+    if (active_) return active_->line;
+    if (next_ < script_.steps.size()) return script_.steps[next_].line;
+    return 0;
+}
+
+bool ScriptRunner::fail(const ScriptStep& step, const std::string& what) {
+    failure_ = file_ + ":" + std::to_string(step.line) + ": " + what;
+    return false;
+}
+
+void ScriptRunner::release(ScriptHost& host) {
+    if (!active_) return;
+    std::string ignored;
+    if (active_->kind == ScriptStep::Kind::Hold) host.setHold(active_->name, false, &ignored);
+    if (active_->kind == ScriptStep::Kind::Key) host.setKey(active_->name, false);
+    active_.reset();
+}
+
+bool ScriptRunner::beforeFrame(ScriptHost& host, double dt) {
+    if (failed()) return false;
+    if (active_) {
+        // A key without a time is held for exactly one frame.
+        bool oneFrame = active_->kind == ScriptStep::Kind::Key && !active_->timed;
+        remaining_ -= dt;
+        if (!oneFrame && remaining_ > 1e-9) return true;
+        // A released key or hold gets a frame of its own, so that the game
+        // sees the release even when the next step presses the same thing.
+        bool wasInput = active_->kind != ScriptStep::Kind::Wait;
+        release(host);
+        if (wasInput) return true;
+    }
+    if (next_ >= script_.steps.size()) return true;
+    const ScriptStep& step = script_.steps[next_++];
+    std::string why;
+    switch (step.kind) {
+    case ScriptStep::Kind::Click:
+        if (!host.click(step.name, &why)) return fail(step, "click " + step.name + ": " + why);
+        break;
+    case ScriptStep::Kind::Hold:
+        if (!host.setHold(step.name, true, &why))
+            return fail(step, "hold " + step.name + ": " + why);
+        active_ = step;
+        remaining_ = step.seconds;
+        break;
+    case ScriptStep::Kind::Key:
+        host.setKey(step.name, true);
+        active_ = step;
+        remaining_ = step.seconds;
+        break;
+    case ScriptStep::Kind::Wait:
+        active_ = step;
+        remaining_ = step.seconds;
+        if (remaining_ <= 1e-9) active_.reset();
+        break;
+    case ScriptStep::Kind::Screenshot:
+        host.requestScreenshot(step.name);
+        break;
+    case ScriptStep::Kind::ExpectScene: {
+        std::string found = host.sceneName();
+        if (found != step.name)
+            return fail(step, "expected scene '" + step.name + "', found '" + found + "'");
+        break;
+    }
+    case ScriptStep::Kind::ExpectText: {
+        auto found = host.text(step.name, &why);
+        if (!found) return fail(step, "expect-text " + step.name + ": " + why);
+        if (*found != step.text)
+            return fail(step, "expected text '" + step.text + "' on " + step.name + ", found '" +
+                                  *found + "'");
+        break;
+    }
+    }
+    return true;
+}
+
+} // namespace app

@@ -1,0 +1,83 @@
+#pragma once
+// UI scripts for tests and tools: one step per line, run one step per frame
+// so that every step sees what the frames before it did (a click that loads
+// a scene is followed by a frame that opens it).
+//
+//   click NAME            press the button on the object of that name
+//   hold NAME SECONDS     hold the hold-button on that object
+//   key KEY [SECONDS]     hold a key (one frame when no time is given)
+//   wait SECONDS          let frames run
+//   screenshot FILE.png   save the next frame drawn
+//   expect-scene NAME     the running scene is NAME
+//   expect-text NAME TEXT the text on that object reads TEXT (rest of the line)
+//
+// '#' starts a comment line; names with spaces go in double quotes.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct ScriptStep {
+    enum class Kind { Click, Hold, Key, Wait, Screenshot, ExpectScene, ExpectText };
+    Kind kind{};
+    int line = 0;
+    std::string name; // object, key, file or scene
+    std::string text; // expect-text
+    double seconds = 0.0;
+    bool timed = false; // key with SECONDS
+};
+
+struct Script {
+    std::vector<ScriptStep> steps;
+    std::string error; // "FILE:LINE: what is wrong"; empty when the script is good
+    bool ok() const { return error.empty(); }
+};
+
+// `isKnownKey` checks key names at load time so a typo fails before the run.
+Script parseScript(const std::string& text, const std::string& fileName,
+                   bool (*isKnownKey)(const std::string&));
+Script loadScript(const std::string& path, bool (*isKnownKey)(const std::string&));
+
+// What the running game does for a script. Every call names the object as
+// the script wrote it; a false return carries the reason in *why.
+class ScriptHost {
+  public:
+    virtual ~ScriptHost() = default;
+    virtual bool click(const std::string& object, std::string* why) = 0;
+    virtual bool setHold(const std::string& object, bool held, std::string* why) = 0;
+    virtual void setKey(const std::string& key, bool held) = 0;
+    virtual void requestScreenshot(const std::string& file) = 0;
+    virtual std::string sceneName() = 0;
+    // The object's text, or nullopt with the reason in *why.
+    virtual std::optional<std::string> text(const std::string& object, std::string* why) = 0;
+};
+
+class ScriptRunner {
+  public:
+    ScriptRunner(Script script, std::string fileName);
+    // Before each frame, with that frame's real time step. Returns false once
+    // a step has failed (see failure()).
+    bool beforeFrame(ScriptHost& host, double dt);
+    bool finished() const { return next_ >= script_.steps.size() && !active_; }
+    bool failed() const { return !failure_.empty(); }
+    const std::string& failure() const { return failure_; }
+    std::size_t stepCount() const { return script_.steps.size(); }
+    // The line of the step running now (or next), for "stopped at" messages.
+    int currentLine() const;
+
+  private:
+    bool fail(const ScriptStep& step, const std::string& what);
+    void release(ScriptHost& host);
+
+    Script script_;
+    std::string file_;
+    std::size_t next_ = 0;
+    std::optional<ScriptStep> active_; // a wait, hold or key still running
+    double remaining_ = 0.0;
+    std::string failure_;
+};
+
+} // namespace app

@@ -1,0 +1,77 @@
+#include "app/window.h"
+
+#include "engine/core/log.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+namespace app {
+
+bool Window::open(const std::string& title, bool vsync, std::string* error) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    window_ = SDL_CreateWindow(
+        title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        *error = std::string("cannot open the window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 1, 1);
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        *error = std::string("cannot get an OpenGL 3.3 core context: ") + SDL_GetError();
+        return false;
+    }
+    if (epoxy_gl_version() < 33) {
+        *error = "OpenGL 3.3 is needed, the driver offers " +
+                 std::to_string(epoxy_gl_version() / 10) + "." +
+                 std::to_string(epoxy_gl_version() % 10);
+        return false;
+    }
+    if (vsync) {
+        // Adaptive vsync first: a late frame tears instead of waiting a whole refresh.
+        vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+    refreshSize();
+    engine::Log::line("window: ", width_, "x", height_, ", ",
+                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)), ", OpenGL ",
+                      reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                      vsync_ ? ", vsync" : "");
+    return true;
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+void Window::toggleFullscreen() {
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        engine::Log::line("window: cannot switch fullscreen: ", SDL_GetError());
+    refreshSize();
+}
+
+void Window::refreshSize() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    width_ = std::max(w, 1);
+    height_ = std::max(h, 1);
+}
+
+void Window::swap() {
+    SDL_GL_SwapWindow(window_);
+}
+
+} // namespace app

@@ -1,0 +1,144 @@
+// UI scripts: the parser's errors name the line, and the runner takes one
+// step per frame, holds for the given time and stops at the first failure.
+
+#include "app/script.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+bool knownKey(const std::string& k) {
+    return k == "Space" || k == "P" || k == "Escape";
+}
+
+TEST(ScriptParse, ReadsEveryStep) {
+    auto s = app::parseScript("# comment\n\nclick \"Start Button\"\nhold Left 1.5\nkey Space\n"
+                              "key P 2\nwait 0.5\nscreenshot a.png\nexpect-scene Savana\n"
+                              "expect-text Countdown \"3, 2, 1\"\n",
+                              "t.txt", knownKey);
+    ASSERT_TRUE(s.ok()) << s.error;
+    ASSERT_EQ(s.steps.size(), 8u);
+    EXPECT_EQ(s.steps[0].name, "Start Button");
+    EXPECT_EQ(s.steps[0].line, 3);
+    EXPECT_DOUBLE_EQ(s.steps[1].seconds, 1.5);
+    EXPECT_FALSE(s.steps[2].timed);
+    EXPECT_TRUE(s.steps[3].timed);
+    EXPECT_EQ(s.steps[7].text, "3, 2, 1");
+}
+
+TEST(ScriptParse, BadLinesAreReportedWithFileAndLine) {
+    struct Case {
+        const char* line;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"jump", "unknown step 'jump'"},
+        {"click", "click takes one name"},
+        {"click a b", "click takes one name"},
+        {"hold Left", "hold needs NAME SECONDS"},
+        {"hold Left -1", "hold needs NAME SECONDS"},
+        {"wait soon", "wait needs SECONDS"},
+        {"key Hyper", "unknown key 'Hyper'"},
+        {"key P forever", "key SECONDS must be"},
+        {"screenshot shot.bmp", "screenshot wants a .png file"},
+        {"click \"Start", "unclosed quote"},
+        {"expect-text", "expect-text needs NAME TEXT"},
+        {"wait 1 2 3", "too many words"},
+    };
+    for (const Case& c : cases) {
+        auto s = app::parseScript(std::string("wait 1\n") + c.line + "\n", "t.txt", knownKey);
+        EXPECT_FALSE(s.ok()) << c.line;
+        EXPECT_EQ(s.error.rfind("t.txt:2: ", 0), 0u) << s.error;
+        EXPECT_NE(s.error.find(c.mentions), std::string::npos) << s.error;
+        EXPECT_TRUE(s.steps.empty());
+    }
+    EXPECT_NE(app::loadScript("/nonexistent/s.txt", knownKey).error.find("cannot open"),
+              std::string::npos);
+}
+
+// Records what the runner asks for, frame by frame.
+struct FakeHost : app::ScriptHost {
+    std::vector<std::string> events;
+    std::map<std::string, std::string> texts{{"Countdown", "3"}};
+    std::string scene = "Savana";
+    bool click(const std::string& o, std::string* why) override {
+        if (o == "Ghost") {
+            *why = "no active object of that name";
+            return false;
+        }
+        events.push_back("click " + o);
+        return true;
+    }
+    bool setHold(const std::string& o, bool held, std::string*) override {
+        events.push_back((held ? "hold " : "release ") + o);
+        return true;
+    }
+    void setKey(const std::string& k, bool held) override {
+        events.push_back((held ? "down " : "up ") + k);
+    }
+    void requestScreenshot(const std::string& f) override { events.push_back("shot " + f); }
+    std::string sceneName() override { return scene; }
+    std::optional<std::string> text(const std::string& o, std::string* why) override {
+        auto it = texts.find(o);
+        if (it == texts.end()) {
+            *why = "no active object of that name";
+            return std::nullopt;
+        }
+        return it->second;
+    }
+};
+
+// Runs frames of 0.1 s, recording which frame each event happened before.
+std::vector<std::string> run(const std::string& text, FakeHost& host, std::string* failure,
+                             int maxFrames = 100) {
+    app::ScriptRunner r(app::parseScript(text, "s.txt", knownKey), "s.txt");
+    std::vector<std::string> timeline;
+    for (int f = 0; f < maxFrames && !r.finished(); ++f) {
+        host.events.clear();
+        bool ok = r.beforeFrame(host, 0.1);
+        for (auto& e : host.events)
+            timeline.push_back(std::to_string(f) + ": " + e);
+        if (!ok) break;
+    }
+    *failure = r.failure();
+    return timeline;
+}
+
+TEST(ScriptRunner, OneStepPerFrameAndHoldsLastTheirTime) {
+    FakeHost host;
+    std::string failure;
+    auto t = run("click Start\nhold Left 0.3\nkey Space\nkey Space\nwait 0.2\nscreenshot a.png\n"
+                 "expect-scene Savana\nexpect-text Countdown 3\n",
+                 host, &failure);
+    EXPECT_EQ(failure, "");
+    const std::vector<std::string> want = {
+        "0: click Start", "1: hold Left",  "4: release Left", "5: down Space",
+        "6: up Space",    "7: down Space", "8: up Space",     "11: shot a.png",
+    };
+    EXPECT_EQ(t, want);
+}
+
+TEST(ScriptRunner, FailuresNameTheLineAndWhatWasFound) {
+    struct Case {
+        const char* script;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"wait 0.1\nclick Ghost\nclick Start\n", "s.txt:2: click Ghost: no active object"},
+        {"expect-scene MainMenu\n", "s.txt:1: expected scene 'MainMenu', found 'Savana'"},
+        {"expect-text Countdown 2\n", "s.txt:1: expected text '2' on Countdown, found '3'"},
+        {"expect-text Score 0\n", "s.txt:1: expect-text Score: no active object"},
+    };
+    for (const Case& c : cases) {
+        FakeHost host;
+        std::string failure;
+        auto t = run(c.script, host, &failure);
+        EXPECT_EQ(failure.rfind(c.failure, 0), 0u) << failure;
+        for (auto& e : t)
+            EXPECT_EQ(e.find("click Start"), std::string::npos) << "ran past the failure";
+    }
+}
+
+} // namespace

@@ -1,0 +1,262 @@
+// The desktop program under a virtual X server with Mesa's software renderer:
+// it starts, draws, keeps to its draw budget, saves a screenshot that shows a
+// sky, a ground and interface text where they belong, and runs UI scripts.
+
+#include <gtest/gtest.h>
+
+#include <stb/stb_image.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#if __has_include("game/scenes/scenes.h")
+#define HOOFBEAT_HAS_GAME_SCENES 1
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path programPath() {
+    return fs::read_symlink("/proc/self/exe").parent_path() / "hoofbeat";
+}
+
+bool onPath(const char* tool) {
+    const char* path = std::getenv("PATH");
+    std::string p = path ? path : "";
+    std::size_t start = 0;
+    while (start <= p.size()) {
+        std::size_t end = p.find(':', start);
+        if (end == std::string::npos) end = p.size();
+        if (end > start && access((p.substr(start, end - start) + "/" + tool).c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct GameRun {
+    int status = -1;
+    std::string out, err;
+};
+
+class Smoke : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!onPath("xvfb-run") || !onPath("Xvfb"))
+            GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+        ASSERT_TRUE(fs::exists(programPath())) << programPath() << " is missing";
+        dir_ = fs::temp_directory_path() /
+               ("hoofbeat-smoke-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "data");
+    }
+    void TearDown() override {
+        if (!dir_.empty() && !HasFailure()) fs::remove_all(dir_);
+    }
+
+    // Runs the game in its own X server. Every run is bounded: a hang is a
+    // failure, never a stuck test run.
+    GameRun runGame(std::vector<std::string> args) {
+        // Distinct starting display numbers keep parallel tests out of each other's way.
+        static std::atomic<int> counter{0};
+        const int display = 140 + (getpid() % 400) + 7 * counter++;
+        std::vector<std::string> argv = {"timeout",
+                                         "-k",
+                                         "5",
+                                         "90",
+                                         "xvfb-run",
+                                         "-a",
+                                         "-n",
+                                         std::to_string(display),
+                                         "-f",
+                                         (dir_ / "Xauthority").string(),
+                                         "-s",
+                                         "-screen 0 1280x720x24 -nolisten tcp",
+                                         programPath().string(),
+                                         "--data-dir",
+                                         (dir_ / "data").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+        pid_t pid = fork();
+        if (pid == 0) {
+            setenv("LP_NUM_THREADS", "2", 1);
+            setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            // In the sanitizer build the game is still checked for every memory
+            // error, but not for leaks: Mesa's driver is unloaded at exit, so
+            // its own leftovers show up unattributed and cannot be told apart.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            setenv("ASAN_OPTIONS",
+                   ((asan && *asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0")
+                       .c_str(),
+                   1);
+            if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr))
+                _exit(126);
+            std::vector<char*> cargv;
+            for (auto& a : argv)
+                cargv.push_back(a.data());
+            cargv.push_back(nullptr);
+            execvp(cargv[0], cargv.data());
+            _exit(127);
+        }
+        GameRun r;
+        int status = 0;
+        if (pid > 0 && waitpid(pid, &status, 0) == pid)
+            r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.out = slurp(out);
+        r.err = slurp(err);
+        return r;
+    }
+
+    fs::path dir_;
+};
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    bool load(const fs::path& file) {
+        int n = 0;
+        unsigned char* p = stbi_load(file.c_str(), &w, &h, &n, 3);
+        if (!p) return false;
+        rgb.assign(p, p + std::size_t(w) * h * 3);
+        stbi_image_free(p);
+        return true;
+    }
+    const unsigned char* at(int x, int y) const { return &rgb[(std::size_t(y) * w + x) * 3]; }
+};
+
+// Average colour and edge density of a region given in fractions of the picture.
+struct Region {
+    double r = 0, g = 0, b = 0;
+    double edges = 0; // share of pixels with a sharp step to their right neighbour
+};
+
+Region measure(const Image& im, double fx0, double fy0, double fx1, double fy1) {
+    Region s;
+    int x0 = int(fx0 * im.w), x1 = int(fx1 * im.w), y0 = int(fy0 * im.h), y1 = int(fy1 * im.h);
+    long n = 0, sharp = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1 - 1; ++x) {
+            const unsigned char* p = im.at(x, y);
+            const unsigned char* q = im.at(x + 1, y);
+            s.r += p[0];
+            s.g += p[1];
+            s.b += p[2];
+            int lp = p[0] + p[1] + p[2], lq = q[0] + q[1] + q[2];
+            sharp += std::abs(lp - lq) > 180;
+            ++n;
+        }
+    if (n == 0) return s;
+    s.r /= n;
+    s.g /= n;
+    s.b /= n;
+    s.edges = double(sharp) / double(n);
+    return s;
+}
+
+TEST_F(Smoke, RaceSceneDrawsSkyGroundAndText) {
+    const fs::path shot = dir_ / "race.png";
+#ifdef HOOFBEAT_HAS_GAME_SCENES
+    std::vector<std::string> args = {"--scene", "Savana", "--autoplay"};
+#else
+    std::vector<std::string> args = {};
+#endif
+    args.insert(args.end(),
+                {"--fixed-dt", "0.0166667", "--frames", "600", "--screenshot", shot.string()});
+    GameRun r = runGame(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t at = r.out.find("frames=600 mean_ms=");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    for (const char* key : {" p50_ms=", " p95_ms=", " max_ms="})
+        EXPECT_NE(r.out.find(key, at), std::string::npos) << key << " missing from " << r.out;
+    const std::size_t calls = r.out.find(" draw_calls=", at);
+    ASSERT_NE(calls, std::string::npos) << r.out;
+    EXPECT_LT(std::stoi(r.out.substr(calls + 12)), 300);
+    std::cout << r.out;
+
+    Image im;
+    ASSERT_TRUE(im.load(shot)) << "no readable screenshot at " << shot;
+    ASSERT_EQ(im.w, 1280);
+    ASSERT_EQ(im.h, 720);
+    // Not one flat colour.
+    const Region all = measure(im, 0, 0, 1, 1);
+    EXPECT_GT(all.edges, 0.0005);
+    // Sky: the upper band is light and bluish.
+    const Region sky = measure(im, 0.05, 0.12, 0.95, 0.3);
+    EXPECT_GT(sky.b, sky.r) << "sky " << sky.r << "," << sky.g << "," << sky.b;
+    EXPECT_GT(sky.b, 120);
+    // Ground: the lower band is warmer than the sky (grass and earth, not blue).
+    const Region ground = measure(im, 0.05, 0.8, 0.95, 0.98);
+    EXPECT_GT(ground.g + ground.r, 2 * ground.b)
+        << "ground " << ground.r << "," << ground.g << "," << ground.b;
+    // Text: the top strip carries the interface's lettering.
+    const Region top = measure(im, 0.0, 0.0, 1.0, 0.12);
+    EXPECT_GT(top.edges, 0.002) << "no text in the top strip";
+}
+
+// The object names of the start button and the countdown text on the race screen.
+#ifdef HOOFBEAT_HAS_GAME_SCENES
+constexpr const char* kRaceScene = "Savana";
+constexpr const char* kStartButton = "StartBtn";
+constexpr const char* kCountdown = "CountDown";
+#else
+constexpr const char* kRaceScene = "Demo";
+constexpr const char* kStartButton = "StartButton";
+constexpr const char* kCountdown = "Countdown";
+#endif
+
+TEST_F(Smoke, ScriptPressesStartAndSeesTheCountdown) {
+    const fs::path script = dir_ / "start.txt", shot = dir_ / "countdown.png";
+    std::ofstream(script) << "# the race screen's start button starts the countdown\n"
+                          << "wait 0.1\n"
+                          << "expect-scene " << kRaceScene << "\n"
+                          << "click " << kStartButton << "\n"
+                          << "wait 0.2\n"
+                          << "expect-text " << kCountdown << " 3\n"
+                          << "screenshot " << shot.string() << "\n";
+    GameRun r =
+        runGame({"--scene", kRaceScene, "--fixed-dt", "0.0166667", "--script", script.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("script: 6 steps passed"), std::string::npos) << r.err;
+    Image im;
+    ASSERT_TRUE(im.load(shot)) << "the script's screenshot is missing";
+}
+
+TEST_F(Smoke, BadScriptLineStopsWithItsLineNumber) {
+    const fs::path script = dir_ / "bad.txt";
+    std::ofstream(script) << "wait 0.1\nclick NoSuchObject\n";
+    GameRun r = runGame({"--fixed-dt", "0.0166667", "--script", script.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(script.string() + ":2: click NoSuchObject"), std::string::npos) << r.err;
+
+    // An expectation that fails says what it found.
+    std::ofstream(script) << "expect-scene Nowhere\n";
+    r = runGame({"--fixed-dt", "0.0166667", "--script", script.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(":1: expected scene 'Nowhere', found '"), std::string::npos) << r.err;
+}
+
+TEST_F(Smoke, UnknownSceneIsRefusedWithTheKnownOnes) {
+    GameRun r = runGame({"--scene", "Nowhere"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--scene Nowhere: no such scene (there are: "), std::string::npos)
+        << r.err;
+}
+
+} // namespace
