@@ -286,6 +286,9 @@ bool Game::setUp(int* exitCode) {
                           "), keyboard and mouse only");
     else
         input_->openControllers();
+    if (!input_->hasGamepad())
+        engine::Log::line("input: no gamepad connected, playing with keyboard, mouse and touch "
+                          "(a gamepad can be plugged in at any time)");
 
     engine::Application::setUrlHandler([](const std::string& url) {
         if (SDL_OpenURL(url.c_str()) != 0) {

@@ -1,0 +1,159 @@
+// The SDL side without a window: window events become the virtual input the
+// game polls, and the audio device's mixer queues what the sources play.
+
+#include "app/audio_device.h"
+#include "app/input_mapper.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/synth.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/screen.h"
+#include "engine/input/virtual_input.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using engine::KeyCode;
+using engine::VirtualInput;
+
+SDL_Event key(SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = code;
+    return e;
+}
+
+class Mapping : public ::testing::Test {
+  protected:
+    void SetUp() override { VirtualInput::reset(); }
+    void TearDown() override { VirtualInput::reset(); }
+    void feed(const SDL_Event& e) { input->handle(e, 1280, 720, 1280, 720); }
+    void frame() { engine.runFrame(1.0 / 60); }
+
+    engine::Engine engine;
+    std::unique_ptr<app::InputMapper> input = std::make_unique<app::InputMapper>();
+};
+
+TEST_F(Mapping, ArrowsDoubleAsSpeedKeysWithoutStealingThem) {
+    feed(key(SDL_SCANCODE_UP, true));
+    frame();
+    EXPECT_TRUE(VirtualInput::getKey(KeyCode::P));
+    EXPECT_TRUE(VirtualInput::getKey(KeyCode::UpArrow));
+    // P itself held too: letting go of the arrow must not let go of P.
+    feed(key(SDL_SCANCODE_P, true));
+    feed(key(SDL_SCANCODE_UP, false));
+    frame();
+    EXPECT_TRUE(VirtualInput::getKey(KeyCode::P));
+    feed(key(SDL_SCANCODE_P, false));
+    feed(key(SDL_SCANCODE_DOWN, true));
+    frame();
+    EXPECT_FALSE(VirtualInput::getKey(KeyCode::P));
+    EXPECT_TRUE(VirtualInput::getKey(KeyCode::E));
+    // A script's key goes through the same mapping.
+    feed(key(SDL_SCANCODE_DOWN, false));
+    input->setScriptKey(KeyCode::UpArrow, true);
+    frame();
+    EXPECT_TRUE(VirtualInput::getKey(KeyCode::P));
+    EXPECT_FALSE(VirtualInput::getKey(KeyCode::E));
+}
+
+TEST_F(Mapping, EscapeIsTheBackKeyTappedOnRelease) {
+    feed(key(SDL_SCANCODE_ESCAPE, true));
+    frame();
+    EXPECT_FALSE(VirtualInput::getKey(KeyCode::Escape));
+    feed(key(SDL_SCANCODE_ESCAPE, false));
+    frame();
+    EXPECT_TRUE(VirtualInput::getKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(VirtualInput::getKeyUp(KeyCode::Escape));
+}
+
+TEST_F(Mapping, PointersArriveFromTheBottomLeftInDrawablePixels) {
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = 100;
+    down.button.y = 20;
+    // A high-density window: 640 x 360 window units over 1280 x 720 pixels.
+    input->handle(down, 640, 360, 1280, 720);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 77;
+    finger.tfinger.x = 0.25f;
+    finger.tfinger.y = 0.75f;
+    feed(finger);
+    frame();
+    EXPECT_TRUE(VirtualInput::getMouseButton(0));
+    EXPECT_EQ(VirtualInput::mousePosition(), engine::Vec2(200.0f, 680.0f));
+    ASSERT_EQ(VirtualInput::touchCount(), 1);
+    EXPECT_EQ(VirtualInput::getTouch(0).position, engine::Vec2(320.0f, 180.0f));
+    finger.type = SDL_FINGERUP;
+    feed(finger);
+    frame();
+    frame();
+    EXPECT_EQ(VirtualInput::touchCount(), 0);
+}
+
+TEST(KeyNames, ScriptNamesMapToTheGamesKeys) {
+    EXPECT_EQ(app::keyCodeForName("Left"), KeyCode::LeftArrow);
+    EXPECT_EQ(app::keyCodeForName("Space"), KeyCode::Space);
+    EXPECT_EQ(app::keyCodeForName("p"), KeyCode::P);
+    EXPECT_EQ(app::keyCodeForName("P"), KeyCode::P);
+    EXPECT_EQ(app::keyCodeForName("LeftShift"), KeyCode::LeftShift);
+    EXPECT_FALSE(app::keyCodeForName("Hyper"));
+    EXPECT_FALSE(app::keyCodeForName(""));
+    EXPECT_EQ(app::keyCodeForScancode(SDL_SCANCODE_A), KeyCode::A);
+    EXPECT_EQ(app::keyCodeForScancode(SDL_SCANCODE_RIGHT), KeyCode::RightArrow);
+}
+
+// SDL's dummy driver plays nothing but consumes the queue in real time, like a card.
+class Sound : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        device.open();
+        if (!device.isOpen()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    }
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
+    app::AudioDevice device;
+};
+
+TEST_F(Sound, MixerQueuesEachFrameAndNeverPilesUpInAFastRun) {
+    engine::Engine engine;
+    app::DeviceMixer mixer(device);
+    auto& go = engine::createObject("speaker");
+    auto& source = go.addComponent<engine::AudioSource>(
+        engine::AudioClip::create("beep", engine::Synth::tone(440.0f, 5.0f)));
+    source.loop = true;
+    source.play();
+    engine.runFrame(0.1);
+    EXPECT_NEAR(source.time(), 0.1, 1e-6);
+    // 0.1 s of sound behind a short lead of silence, less what the device took.
+    EXPECT_GT(device.queuedSeconds(), 0.05);
+    EXPECT_LT(device.queuedSeconds(), 0.15);
+    // Frames far faster than real time: the queue stays a fraction of a second.
+    for (int i = 0; i < 200; ++i)
+        engine.runFrame(0.1);
+    EXPECT_LT(device.queuedSeconds(), 0.4);
+    EXPECT_TRUE(source.isPlaying());
+}
+
+TEST(NoSound, MissingDeviceMeansSilenceAndOneLine) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    engine::Log::clear();
+    app::AudioDevice device;
+    device.open();
+    EXPECT_FALSE(device.isOpen());
+    EXPECT_EQ(engine::Log::count("audio: no audio device"), 1u);
+    EXPECT_EQ(engine::Log::lines().size(), 1u);
+    engine::Engine engine;
+    app::DeviceMixer mixer(device);
+    engine.runFrame(0.1); // mixing into no device is fine
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+} // namespace
