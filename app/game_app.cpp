@@ -7,6 +7,7 @@
 #include "app/frame_stats.h"
 #include "app/gl_util.h"
 #include "app/input_mapper.h"
+#include "app/scene_look.h"
 #include "app/scene_renderer.h"
 #include "app/screenshot.h"
 #include "app/script.h"
@@ -102,6 +103,8 @@ class Game final : public ScriptHost {
     std::unique_ptr<Draw2D> draw2d_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
+    SceneLook look_;
+    const engine::Scene* lookedAt_ = nullptr;
     AudioDevice audio_;
     std::unique_ptr<DeviceMixer> mixer_;
     std::unique_ptr<engine::Gui> gui_;
@@ -342,6 +345,10 @@ void Game::handleEvents() {
 
 void Game::drawFrame() {
     const int w = window_->width(), h = window_->height();
+    if (&engine_->activeScene() != lookedAt_) {
+        lookedAt_ = &engine_->activeScene();
+        look_.sceneChanged(lookedAt_->name());
+    }
     scene_->render(w, h);
     ui_->render(w, h, gui_.get());
 }
