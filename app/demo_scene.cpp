@@ -98,6 +98,18 @@ void registerDemoScene(engine::Engine& engine) {
             auto& box = meshObject(scene, "Box", boxMesh, crate);
             box.transform().setPosition({-11.0f + 2.0f * i, 0.5f, 8.0f + (i % 3) * 3.0f});
         }
+        // Posts of different heights: each its own mesh on one material, so the
+        // renderer merges them into a single static draw.
+        auto wood = std::make_shared<engine::Material>("standard", "Wood");
+        wood->setColor({0.55f, 0.38f, 0.22f, 1.0f});
+        for (int i = 0; i < 16; ++i) {
+            const float h = 0.8f + 0.1f * float(i % 5);
+            auto& post = meshObject(
+                scene, "Post", std::make_shared<engine::Mesh>(engine::Mesh::cylinder(0.12f, h, 10)),
+                wood);
+            post.transform().setPosition(
+                {i < 8 ? -6.0f : 6.0f, h * 0.5f, -4.0f + 2.0f * float(i % 8)});
+        }
         auto red = std::make_shared<engine::Material>("standard", "Red");
         red->setColor({0.85f, 0.2f, 0.15f, 1.0f});
         auto& spinner =

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <iterator>
 
 namespace app {
 
@@ -346,6 +348,8 @@ void SceneRenderer::render(int width, int height) {
     glClearColor(0.55f, 0.72f, 0.92f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!engine::Engine::currentOrNull()) return;
+    gather();
+    buildStaticBatches();
     bool first = true;
     for (engine::Camera* camera : engine::Camera::allCameras()) {
         renderCamera(*camera, width, height, first);
@@ -354,6 +358,79 @@ void SceneRenderer::render(int width, int height) {
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     collectGarbage();
+}
+
+void SceneRenderer::gather() {
+    items_.clear();
+    for (engine::MeshRenderer* r :
+         engine::Engine::current().findObjectsOfType<engine::MeshRenderer>()) {
+        if (!r->enabled()) continue;
+        const std::shared_ptr<engine::Mesh> mesh = r->sharedMesh();
+        GpuMesh* gm = gpuMesh(mesh);
+        if (!gm) continue;
+        const engine::Mat4& model = r->transform().localToWorld();
+        const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+        // Standing still: the same pose and mesh as in the frame before. Something
+        // seen for the first time counts as still, so a new scene is batched from
+        // its first frame; what then moves leaves its batch in the next.
+        auto [at, firstSight] = seen_.try_emplace(r);
+        Seen& seen = at->second;
+        const std::uint64_t stamp = r->transform().changeStamp();
+        const bool still = firstSight || seen.frame < frame_ - 1 ||
+                           (seen.stamp == stamp && seen.meshId == mesh->id() &&
+                            seen.meshStamp == mesh->changeStamp());
+        seen = {stamp, mesh->id(), mesh->changeStamp(), frame_};
+        for (const auto& m : r->sharedMaterials())
+            if (m) items_.push_back({m.get(), mesh.get(), gm, model, mirrored, still});
+    }
+    if (frame_ % 120 == 0)
+        for (auto it = seen_.begin(); it != seen_.end();)
+            it = it->second.frame < frame_ - 1 ? seen_.erase(it) : std::next(it);
+}
+
+void SceneRenderer::buildStaticBatches() {
+    // `batched` holds "standing still" until here. Meshes drawn more than once
+    // stay instanced; only the still, one-off ones of a material are merged.
+    std::map<std::pair<std::uint64_t, std::uint64_t>, int> uses;
+    for (const Item& item : items_)
+        ++uses[{item.material->id(), item.mesh->id()}];
+    std::unordered_map<std::uint64_t, std::vector<Item*>> members;
+    for (Item& item : items_) {
+        const bool still = item.batched;
+        item.batched = false;
+        if (still && uses[{item.material->id(), item.mesh->id()}] == 1 &&
+            item.mesh->vertexCount() <= 20000)
+            members[item.material->id()].push_back(&item);
+    }
+    for (auto& [materialId, list] : members) {
+        if (list.size() < 2) continue;
+        std::uint64_t sig = 1469598103934665603ull;
+        auto mixIn = [&](std::uint64_t v) { sig = (sig ^ v) * 1099511628211ull; };
+        for (const Item* item : list) {
+            mixIn(item->mesh->id());
+            mixIn(item->mesh->changeStamp());
+            for (int c = 0; c < 4; ++c)
+                for (int k = 0; k < 4; ++k) {
+                    std::uint32_t bits;
+                    std::memcpy(&bits, &item->model[c][k], sizeof bits);
+                    mixIn(bits);
+                }
+        }
+        StaticBatch& b = batches_[materialId];
+        if (b.signature != sig || !b.mesh) {
+            auto merged = std::make_shared<engine::Mesh>("static batch");
+            for (const Item* item : list)
+                merged->merge(*item->mesh, item->model);
+            b.mesh = std::move(merged);
+            b.signature = sig;
+        }
+        b.material = list.front()->material;
+        b.lastUsed = frame_;
+        for (Item* item : list)
+            item->batched = true;
+    }
+    for (auto it = batches_.begin(); it != batches_.end();)
+        it = it->second.lastUsed < frame_ - 60 ? batches_.erase(it) : std::next(it);
 }
 
 void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, bool first) {
@@ -381,36 +458,35 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
     const Frustum frustum(viewProj);
     for (Group& g : groups_)
         g.instances.clear();
-    auto renderers = engine::Engine::current().findObjectsOfType<engine::MeshRenderer>();
-    for (engine::MeshRenderer* r : renderers) {
-        if (!r->enabled()) continue;
-        GpuMesh* gm = gpuMesh(r->sharedMesh());
-        if (!gm) continue;
-        const engine::Mat4& model = r->transform().localToWorld();
+    auto addInstance = [&](engine::Material* m, GpuMesh* gm, std::uint64_t meshId,
+                           const engine::Mat4& model, bool mirrored) {
         const engine::Vec3 c = engine::Vec3(model * engine::Vec4(gm->center, 1.0f));
         const float scale =
             std::max({glm::length(engine::Vec3(model[0])), glm::length(engine::Vec3(model[1])),
                       glm::length(engine::Vec3(model[2]))});
-        if (!frustum.visible(c, gm->radius * scale)) continue;
-        const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
-        for (const auto& m : r->sharedMaterials()) {
-            if (!m) continue;
-            const GroupKey key{m->id(), r->sharedMesh()->id(), mirrored};
-            auto [it, isNew] = groupIndex_.try_emplace(key, groups_.size());
-            if (isNew) groups_.emplace_back();
-            Group& g = groups_[it->second];
-            if (g.instances.empty()) {
-                g.material = m.get();
-                g.mesh = gm;
-                g.mirrored = mirrored;
-                g.transparent = m->color().a < 0.999f || contains(m->shader(), "transparent") ||
-                                contains(m->shader(), "fade");
-                g.nearest = 1e30f;
-            }
-            g.instances.push_back(model);
-            g.nearest = std::min(g.nearest, glm::distance(c, eye));
+        if (!frustum.visible(c, gm->radius * scale)) return;
+        const GroupKey key{m->id(), meshId, mirrored};
+        auto [it, isNew] = groupIndex_.try_emplace(key, groups_.size());
+        if (isNew) groups_.emplace_back();
+        Group& g = groups_[it->second];
+        if (g.instances.empty()) {
+            g.material = m;
+            g.mesh = gm;
+            g.mirrored = mirrored;
+            g.transparent = m->color().a < 0.999f || contains(m->shader(), "transparent") ||
+                            contains(m->shader(), "fade");
+            g.nearest = 1e30f;
         }
-    }
+        g.instances.push_back(model);
+        g.nearest = std::min(g.nearest, glm::distance(c, eye));
+    };
+    for (auto& [id, b] : batches_)
+        if (b.lastUsed == frame_)
+            if (GpuMesh* gm = gpuMesh(b.mesh))
+                addInstance(b.material, gm, b.mesh->id(), engine::Mat4(1.0f), false);
+    for (const Item& item : items_)
+        if (!item.batched)
+            addInstance(item.material, item.gpu, item.mesh->id(), item.model, item.mirrored);
     // Groups from earlier frames keep their slots; forget them when they go stale
     // so a key never points at a group of another material.
     if (groups_.size() > 4096) {

@@ -59,6 +59,30 @@ class SceneRenderer {
         std::vector<engine::Mat4> instances;
     };
 
+    // One mesh on one material slot of a renderer, this frame.
+    struct Item {
+        engine::Material* material;
+        engine::Mesh* mesh;
+        GpuMesh* gpu;
+        engine::Mat4 model;
+        bool mirrored;
+        bool batched; // drawn as part of a static batch
+    };
+    // Meshes that stand still and appear once, merged per material into one
+    // mesh so the track's scenery costs one draw per material.
+    struct StaticBatch {
+        std::uint64_t signature = 0;
+        std::shared_ptr<engine::Mesh> mesh;
+        engine::Material* material = nullptr;
+        std::int64_t lastUsed = 0;
+    };
+    struct Seen {
+        std::uint64_t stamp = 0, meshId = 0, meshStamp = 0;
+        std::int64_t frame = 0;
+    };
+
+    void gather();
+    void buildStaticBatches();
     void renderCamera(engine::Camera& camera, int width, int height, bool first);
     void drawSky(const engine::Mat4& viewProj, const engine::Camera& camera);
     void drawShadows(const engine::Mat4& viewProj, const engine::Vec3& eye);
@@ -76,6 +100,9 @@ class SceneRenderer {
     std::map<GroupKey, std::size_t> groupIndex_;
     std::vector<Group> groups_;
     std::vector<float> particleVerts_;
+    std::vector<Item> items_;
+    std::unordered_map<const void*, Seen> seen_;             // by renderer
+    std::unordered_map<std::uint64_t, StaticBatch> batches_; // by material id
     std::int64_t frame_ = 0;
 
     struct Uniforms {
