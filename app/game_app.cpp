@@ -95,6 +95,7 @@ class Game final : public ScriptHost {
     void drawFrame();
     bool frame(double dt);
     void pressPauseButton(const char* reason);
+    void applyCursor();
 
     const Options& options_;
     std::unique_ptr<engine::Engine> engine_;
@@ -118,6 +119,7 @@ class Game final : public ScriptHost {
     std::optional<ScriptRunner> script_;
     std::string pendingShot_;
     bool quit_ = false;
+    bool cursorLocked_ = false, cursorShown_ = true, cursorConfined_ = false;
     bool screenshotFailed_ = false;
 };
 
@@ -208,6 +210,27 @@ void Game::pressPauseButton(const char* reason) {
 #else
     (void)reason;
 #endif
+}
+
+void Game::applyCursor() {
+    // The game locks and hides the cursor for the on-foot camera; SDL does it.
+    const bool lock = engine::VirtualInput::cursorLockState() == engine::CursorLockMode::Locked;
+    const bool show = engine::VirtualInput::cursorVisible() && !lock;
+    if (lock != cursorLocked_) {
+        if (SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE) != 0 && lock)
+            engine::Log::line("input: cannot lock the cursor: ", SDL_GetError());
+        cursorLocked_ = lock;
+    }
+    if (show != cursorShown_) {
+        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+        cursorShown_ = show;
+    }
+    const bool confine =
+        engine::VirtualInput::cursorLockState() == engine::CursorLockMode::Confined;
+    if (confine != cursorConfined_) {
+        SDL_SetWindowGrab(window_->handle(), confine ? SDL_TRUE : SDL_FALSE);
+        cursorConfined_ = confine;
+    }
 }
 
 bool Game::setUp(int* exitCode) {
@@ -360,6 +383,7 @@ bool Game::frame(double dt) {
     }
     engine_->runFrame(dt);
     if (engine::Application::quitRequested()) quit_ = true;
+    applyCursor();
     DrawCounter::frame = 0;
     drawFrame();
     return true;

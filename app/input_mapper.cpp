@@ -201,6 +201,13 @@ void InputMapper::handle(const SDL_Event& e, int windowW, int windowH, int drawa
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+        // Text fields hear erasing and submitting as typed text; erasing repeats.
+        if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_BACKSPACE)
+            VirtualInput::typeText("\b");
+        if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+            (e.key.keysym.scancode == SDL_SCANCODE_RETURN ||
+             e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER))
+            VirtualInput::typeText("\n");
         if (e.key.repeat) return;
         if (auto k = keyCodeForScancode(e.key.keysym.scancode))
             feedKey(*k, e.type == SDL_KEYDOWN, InputSource::Keyboard, keyboardAlias_);

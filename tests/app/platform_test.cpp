@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -69,6 +70,20 @@ TEST_F(Mapping, EscapeIsTheBackKeyTappedOnRelease) {
     frame();
     EXPECT_TRUE(VirtualInput::getKeyDown(KeyCode::Escape));
     EXPECT_TRUE(VirtualInput::getKeyUp(KeyCode::Escape));
+}
+
+TEST_F(Mapping, TypingReachesTextFieldsWithEraseAndSubmit) {
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", "Jo\xc3\xa9");
+    feed(text);
+    feed(key(SDL_SCANCODE_BACKSPACE, true));
+    SDL_Event repeat = key(SDL_SCANCODE_BACKSPACE, true);
+    repeat.key.repeat = 1;
+    feed(repeat);
+    feed(key(SDL_SCANCODE_RETURN, true));
+    frame();
+    EXPECT_EQ(VirtualInput::inputString(), "Jo\xc3\xa9\b\b\n");
 }
 
 TEST_F(Mapping, PointersArriveFromTheBottomLeftInDrawablePixels) {
