@@ -26,6 +26,7 @@ Transform::~Transform() {
 void Transform::markDirty() {
     stamp_ = nextStamp();
     dirty_ = true;
+    if (watcher_) watcher_->worldPoseChanged(*this);
     for (Transform* c : children_)
         c->markDirty();
 }

@@ -13,6 +13,19 @@ class GameObject;
 
 enum class Space { Self, World };
 
+class Transform;
+
+// Told whenever a transform's world pose changes (its own or a parent's), so
+// a system that mirrors poses elsewhere (the physics world) hears about the
+// few objects that moved instead of polling every one it holds.
+class TransformWatcher {
+  public:
+    virtual void worldPoseChanged(Transform& transform) = 0;
+
+  protected:
+    ~TransformWatcher() = default;
+};
+
 class Transform {
   public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -80,12 +93,16 @@ class Transform {
     // Increases whenever the world pose of this transform changes (its own or a
     // parent's). Systems compare it with what they last saw.
     std::uint64_t changeStamp() const { return stamp_; }
+    // One watcher per transform; null to stop watching.
+    void setWatcher(TransformWatcher* watcher) { watcher_ = watcher; }
+    TransformWatcher* watcher() const { return watcher_; }
 
   private:
     void markDirty();
     void refresh() const;
 
     GameObject* owner_;
+    TransformWatcher* watcher_ = nullptr;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPosition_{0.0f};
