@@ -127,8 +127,8 @@ TEST(CharacterController, LeavesAnOverlapItStartsIn) {
 }
 
 TEST(CharacterController, ReportsEveryColliderItTouchesAndBeginsEachContactOnce) {
+    EventLog log; // outlives the engine, which still reports while it tears down
     Engine engine;
-    EventLog log;
     ground(0.0f).addComponent<Recorder>(log);
     box("Wall", {0.0f, 2.0f, 3.0f}, {20.0f, 4.0f, 1.0f}).addComponent<Recorder>(log);
     CharacterController& cc = controller("Player", {0.0f, 0.5f, 0.0f});
