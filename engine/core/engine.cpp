@@ -27,7 +27,7 @@ Engine::~Engine() {
     unloadScene(*persistent_);
     active_.reset();
     persistent_.reset();
-    g_current = previous_;
+    if (g_current == this) g_current = previous_;
 }
 
 Engine& Engine::current() {

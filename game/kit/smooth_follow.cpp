@@ -22,6 +22,10 @@ void SmoothFollow::snap() {
 }
 
 void SmoothFollow::lateUpdate() {
+    if (!target && !targetTag.empty()) {
+        target = Ref<GameObject>(findWithTag(targetTag));
+        if (target) snap();
+    }
     GameObject* t = target.get();
     if (!t) return;
     const float dt = Time::deltaTime();

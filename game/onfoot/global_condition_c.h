@@ -5,7 +5,7 @@
 #include <array>
 
 class GlobalConditionC {
-public:
+  public:
     static inline std::array<int, 20> eventVar{};
     // While set, every mover that reads it stands still.
     static inline bool freezeAll = false;

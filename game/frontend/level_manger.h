@@ -1,0 +1,62 @@
+#pragma once
+// Level progression: which levels are unlocked and how many stars each has
+// earned. The first instance made in a run lives for the whole run and owns
+// the progress file; later ones (one per load of a scene that holds one) build
+// their scene's level icons and go away at the end of their first frame.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "game/frontend/level_data.h"
+
+class LevelManger : public engine::Component {
+  public:
+    static inline engine::Ref<LevelManger> ins;
+
+    // ---- configuration ----
+    int TotalLevels = 0;
+    engine::Ref<engine::GameObject> parentFirst, parentSecond;
+    engine::ObjectTemplate IconTemplate;
+    bool zigzag = false;
+    bool icons = false;
+    std::vector<std::string> icon; // sprite names, one per level
+    std::string FileName = "progress";
+
+    // ---- state (mirrors of the stored record) ----
+    LevelData::Int32Array Stars;
+    int highScore = 0;
+    LevelData::BoolArray Levels;
+    bool IsGameStartedFirstTime = false;
+    int currentLevel = 0;
+
+    void awake() override;
+    void onDestroy() override;
+
+    void LevelCompleted(int star, int Level);
+    void Completed(int star);
+    void Unlock_All_Levels();
+    void Reset();
+    void MainMenu();
+    void InitializeLevel();
+    void InitializeIcon();
+    void InitializVariables();
+    void Save();
+    void Load();
+
+    // Where the progress file lives: the data directory, FileName, ".dat".
+    std::filesystem::path progressPath() const;
+    const std::shared_ptr<LevelData>& record() const { return data; }
+    // Stars of a level (1-based); 0 outside the arrays.
+    int starsOf(int level) const;
+    bool isUnlocked(int level) const;
+
+  private:
+    void buildIcons(bool alternate);
+    void freshRecord(bool firstTimeFlag);
+    void reloadActiveScene();
+
+    std::shared_ptr<LevelData> data;
+};

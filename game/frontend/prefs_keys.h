@@ -1,0 +1,31 @@
+#pragma once
+// Every preference key the game reads or writes, in one place. Keys are
+// case-sensitive: "GameEnd" and "gameEnd" are two different keys.
+
+#include <string_view>
+
+namespace prefs {
+inline constexpr std::string_view CurrentLevel = "CurrentLevel"; // level chosen on the map, from 1
+inline constexpr std::string_view Complete = "Complete"; // the level whose result is recorded
+inline constexpr std::string_view GameEnd = "GameEnd";   // 1 once level 19 was finished
+inline constexpr std::string_view gameEnd = "gameEnd";   // shop reset request
+inline constexpr std::string_view currentQuest = "currentQuest"; // raced level index (level - 1)
+inline constexpr std::string_view coins = "coins";
+inline constexpr std::string_view Gems = "Gems";
+inline constexpr std::string_view Score = "Score";
+inline constexpr std::string_view Scene = "Scene";           // game mode: 0 race, 1 show
+inline constexpr std::string_view setTexture = "setTexture"; // mount shown in the shop
+inline constexpr std::string_view Player = "Player";         // character: 0, 1 or 2
+inline constexpr std::string_view demo = "demo";
+inline constexpr std::string_view PlayerName = "PlayerName"; // string
+inline constexpr std::string_view Started = "Started";
+inline constexpr std::string_view Show = "Show"; // show mode usable when 1
+inline constexpr std::string_view JockeySet = "JockeySet";
+inline constexpr std::string_view JockeyTex = "JockeyTex";
+inline constexpr std::string_view JockeyName = "JockeyName"; // string
+inline constexpr std::string_view Tutorial = "Tutorial";
+inline constexpr std::string_view Atk = "Atk";
+inline constexpr std::string_view PlayerX = "PlayerX"; // float
+inline constexpr std::string_view PlayerY = "PlayerY"; // float
+inline constexpr std::string_view PlayerZ = "PlayerZ"; // float
+} // namespace prefs

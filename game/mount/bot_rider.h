@@ -1,0 +1,53 @@
+#pragma once
+// A scripted rider for the simulator, the tests and the window's autoplay.
+// It feeds the virtual input as a player would: steering along the course,
+// jumping the obstacles and galloping (key P) on straights.
+//
+//   bot    rides well: jumps at the right moment, takes coins, uses stamina
+//   late   rides the same line but jumps too late, knocking the rods
+//   idle   presses nothing
+
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/input/virtual_input.h"
+
+class Track;
+
+class BotRider : public engine::Component {
+  public:
+    enum class Style { Bot, Late, Idle };
+
+    BotRider(const Track& track, Style style);
+    static Style parse(const std::string& name, bool* ok = nullptr);
+    static const char* name(Style style);
+
+    // Seconds of lead before the rods at which a good jump leaves the ground.
+    float jumpLead = 0.42f;
+    float lookAhead = 9.0f;
+
+    void update() override;
+    void onDisable() override;
+
+    int jumpsPressed() const { return jumps_; }
+
+  private:
+    struct Spot {
+        float at;
+        engine::Ref<engine::GameObject> object;
+    };
+    void survey();
+    float ahead(float from, float to) const;
+    void press(std::string_view axis, float value);
+
+    const Track& track_;
+    Style style_;
+    engine::InputSource source_;
+    bool surveyed_ = false;
+    std::vector<Spot> obstacles_, coins_;
+    float jumpedAt_ = -1000.0f;
+    bool galloping_ = false;
+    int jumps_ = 0;
+    bool jumpHeld_ = false;
+};

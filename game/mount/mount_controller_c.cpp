@@ -1,0 +1,305 @@
+#include "game/mount/mount_controller_c.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/animation/animator.h"
+#include "engine/animation/clip_player.h"
+#include "engine/audio/audio_source.h"
+#include "engine/input/virtual_input.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/character_motor.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "game/onfoot/global_condition_c.h"
+#include "game/race/quest_manager.h"
+
+using namespace engine;
+
+namespace {
+// Normalising something this short gives zero, as the riding rules want.
+Vec3 normalizedOrZero(const Vec3& v) {
+    const float len = glm::length(v);
+    return len > 0.00001f ? v / len : Vec3(0.0f);
+}
+bool tagged(const GameObject& g, std::string_view tag) {
+    return g.compareTag(tag);
+}
+} // namespace
+
+void MountControllerC::awake() {
+    ins = Ref<MountControllerC>(this);
+}
+
+void MountControllerC::onDestroy() {
+    if (ins.get() == this) ins.reset();
+}
+
+float MountControllerC::speed() const {
+    const CharacterMotor* m = motor.get();
+    return m ? m->maxForwardSpeed : runSpeed;
+}
+
+void MountControllerC::setSpeed(float s) {
+    if (CharacterMotor* m = motor.get()) {
+        m->maxForwardSpeed = s;
+        m->maxSidewaysSpeed = s;
+    }
+}
+
+void MountControllerC::setAnimatorBool(const char* name, bool value) {
+    if (Animator* a = RacerAnimator.get()) a->setBool(name, value);
+}
+
+void MountControllerC::start() {
+    if (!mainModel) mainModel = Ref<GameObject>(gameObject());
+    if (!RacerAnimator && useGraph)
+        if (GameObject* model = mainModel.get())
+            RacerAnimator = Ref<Animator>(model->getComponent<Animator>());
+    motor = Ref<CharacterMotor>(getComponent<CharacterMotor>());
+    Stamina = MaxStamina;
+    QM = QuestManager::ins;
+    setSpeed(runSpeed);
+    controller = Ref<CharacterController>(getComponent<CharacterController>());
+}
+
+void MountControllerC::update() {
+    CharacterMotor* m = motor.get();
+    // 1. Frozen.
+    if (GlobalConditionC::freezeAll || freeze) {
+        if (m) m->inputMoveDirection = Vec3(0.0f);
+        return;
+    }
+    // 2. Nothing before the go signal, nothing while paused.
+    if (Time::timeScale() == 0.0f || !StartRace) return;
+    const float dt = Time::deltaTime();
+
+    // 3. Boost clock.
+    if (boost) {
+        boostCurrentTime += dt;
+        if (boostCurrentTime >= boostTime) {
+            boost = false;
+            setAnimatorBool("Faster", false);
+            boostCurrentTime = 0.0f;
+        }
+    }
+    // 4. Motor jump input; 5. jump start.
+    const float jumpAxis = VirtualInput::getAxis("Jump");
+    if (m && m->jumpingEnabled) m->inputJump = jumpAxis > 0.0f;
+    if (jumpAxis != 0.0f && !inAir) {
+        if (Animator* a = RacerAnimator.get()) a->play("Jump");
+        startSequence(startJump());
+    }
+    // 6. Only with a rider on.
+    if (!onRiding) return;
+
+    // 7. Steering.
+    moveHorizontal = VirtualInput::getAxisRaw("Horizontal") == 0.0f
+                         ? 0.0f
+                         : VirtualInput::getAxis("Horizontal") * 0.4f;
+
+    // 8. Speed keys: the first rule that applies.
+    float s = speed();
+    if (VirtualInput::getKeyUp(KeyCode::P) && !boost) {
+        setAnimatorBool("Faster", false);
+        if (GameObject* p = speedParticles.get()) p->setActive(false);
+    } else if (VirtualInput::getKey(KeyCode::P) && Stamina > 10.0f) {
+        setAnimatorBool("Faster", true);
+        Stamina -= 2.0f * dt;
+        s += 0.15f; // per frame, as the mount always did
+        if (s >= MaxRunSpeed) s = MaxRunSpeed;
+        setSpeed(s);
+    } else if (VirtualInput::getKey(KeyCode::E)) {
+        setAnimatorBool("Faster", false);
+        setAnimatorBool("run", false);
+        if (s > EasySpeed) setSpeed(s - 0.1f);
+    } else if (VirtualInput::getKeyUp(KeyCode::E)) {
+        setAnimatorBool("run", true);
+    } else if (s != runSpeed && !boost) {
+        const float t = std::clamp(dt * 0.5f, 0.0f, 1.0f);
+        setSpeed(s + (runSpeed - s) * t);
+    }
+    // 9. Boost holds the top speed.
+    if (boost && speed() < MaxRunSpeed) {
+        setAnimatorBool("Faster", true);
+        setSpeed(MaxRunSpeed);
+    }
+    // 10. Stamina comes back while P is not held.
+    if (Stamina < MaxStamina && !VirtualInput::getKey(KeyCode::P) && !boost)
+        Stamina = std::min(MaxStamina, Stamina + 4.0f * dt);
+    // 11. Speed effect.
+    const float threshold = MaxRunSpeed - 3.0f;
+    if ((speed() >= threshold && !trigger) || boost) {
+        if (GameObject* p = speedParticles.get()) p->setActive(true);
+        trigger = true;
+    } else if (speed() < threshold && trigger) {
+        if (GameObject* p = speedParticles.get()) p->setActive(false);
+        trigger = false;
+    }
+    // 12.
+    moveHorizontal = std::clamp(moveHorizontal, -0.5f, 0.5f);
+
+    // 13. Direction, taken afresh from the riding camera every frame.
+    Camera* cam = Camera::main();
+    const bool finishCam = OtherCam && OtherCam->activeInHierarchy();
+    if (cam && !finishCam) {
+        Vec3 forward = cam->transform().forward();
+        forward.y = 0.0f;
+        forward = normalizedOrZero(forward);
+        const Vec3 right(forward.z, 0.0f, -forward.x);
+        const Vec3 move = normalizedOrZero(moveHorizontal * right + moveVertical * forward);
+        if ((moveHorizontal != 0.0f || moveVertical != 0.0f) && move != Vec3(0.0f))
+            transform().setRotation(lookRotation(move));
+        if ((moveVertical != 0.0f || moveHorizontal != 0.0f) && walkingSound)
+            if (auto* source = getComponent<AudioSource>(); source && !source->isPlaying()) {
+                source->setClip(walkingSound);
+                source->play();
+            }
+        if (m) m->inputMoveDirection = move;
+    }
+
+    // 14. Animation.
+    if (useGraph) {
+        const bool run = VirtualInput::getAxis("Horizontal") != 0.0f ||
+                         (moveVertical != 0.0f && !VirtualInput::getKey(KeyCode::E));
+        setAnimatorBool("run", run);
+    } else if (GameObject* model = mainModel.get()) {
+        if (auto* clips = model->getComponent<ClipPlayer>()) {
+            const bool moving = VirtualInput::getAxis("Horizontal") != 0.0f ||
+                                VirtualInput::getAxis("Vertical") != 0.0f;
+            const std::string& clip =
+                moving ? legacyAnimationSet.movingAnimation : legacyAnimationSet.idleAnimation;
+            if (!clip.empty()) clips->crossFade(clip);
+        }
+    }
+}
+
+Sequence MountControllerC::startJump() {
+    inAir = true;
+    co_await engine::wait(2.0f);
+    inAir = false;
+}
+
+// ---- contacts ----------------------------------------------------------------------
+
+void MountControllerC::onControllerColliderHit(const ControllerHit& hit) {
+    Collider* other = hit.collider;
+    CharacterController* self = controller.get();
+    if (!other || !self) return;
+    const GameObject& g = other->gameObject();
+    const bool obstacle = tagged(g, "Obstacle") || tagged(g, "Rod");
+    if (obstacle && inAir) {
+        // The mount passes through the obstacle it is jumping.
+        Physics::ignoreCollision(*self, *other, true);
+        startSequence(ResetCollision(Ref<Collider>(other)));
+    } else if (!obstacle && !tagged(g, "Coin") && !tagged(g, "Boost")) {
+        Physics::ignoreCollision(*self, *other, false);
+    }
+}
+
+Sequence MountControllerC::ResetCollision(Ref<Collider> hit) {
+    co_await engine::wait(1.25f);
+    if (Collider* other = hit.get())
+        if (CharacterController* self = controller.get())
+            Physics::ignoreCollision(*self, *other, false);
+}
+
+void MountControllerC::onTriggerEnter(Collider& other) {
+    startSequence(triggerEntry(Ref<Collider>(&other)));
+}
+
+Sequence MountControllerC::floatingText(const char* text) {
+    QuestManager* qm = QM.get();
+    Text* floating = qm ? qm->FloatingText.get() : nullptr;
+    if (!floating) co_return;
+    Ref<Text> keep(floating);
+    if (floating->gameObject().activeSelf()) {
+        floating->gameObject().setActive(false);
+        co_await engine::wait(0.1f);
+    }
+    if (!keep) co_return;
+    keep->setText(text);
+    keep->gameObject().setActive(true);
+    co_await engine::wait(1.0f);
+    if (keep) keep->gameObject().setActive(false);
+}
+
+Sequence MountControllerC::triggerEntry(Ref<Collider> volume) {
+    Collider* v = volume.get();
+    QuestManager* qm = QM.get();
+    if (!v || !qm) co_return;
+    Ref<GameObject> vObject(v->gameObject());
+    const bool finishCam = OtherCam && OtherCam->activeInHierarchy();
+
+    if (v->gameObject().compareTag("FinishLine") && !finishCam && StartRace) {
+        if (qm->CurrentLap <= 0) {
+            const RaceLevels& L = qm->level();
+            const bool won =
+                qm->jumpCount >= L.ObstaclesToJumps && qm->excellentCount >= L.ExcellentsToAchieve;
+            startSequence(GameEnd(won));
+        } else if (qm->CurrentLap == 1) {
+            qm->ArrivedAtPosition += 1;
+            startSequence(GameEnd(false));
+        } else {
+            qm->CurrentLap -= 1;
+            qm->ResetObstacles();
+            qm->UpdateStatus();
+        }
+    } else if (v->gameObject().compareTag("Coin")) {
+        if (qm->CoinHitEffect) {
+            GameObject& fx = instantiate(qm->CoinHitEffect, v->transform().position(),
+                                         qm->CoinHitEffect.rotation);
+            fx.transform().setParent(&transform(), true);
+            destroy(fx, 2.0f);
+        }
+        v->gameObject().setActive(false);
+        qm->CoinsCollected += 1;
+        co_await floatingText("+ 25");
+        if (!(qm = QM.get())) co_return;
+        qm->UpdateStatus();
+        if (qm->CurrentLap >= 2) {
+            co_await engine::wait(10.0f);
+            if (GameObject* g = vObject.get()) g->setActive(true);
+        }
+    } else if (v->gameObject().compareTag("Boost")) {
+        boost = true;
+        if (qm->BoostHitEffect) {
+            GameObject& fx = instantiate(qm->BoostHitEffect, v->transform().position(),
+                                         qm->BoostHitEffect.rotation);
+            fx.transform().setParent(&transform(), true);
+            destroy(fx, 1.0f);
+        }
+        v->gameObject().setActive(false);
+        co_await floatingText("+ 50");
+        if (!(qm = QM.get())) co_return;
+        qm->BoostsCollected += 1;
+        qm->UpdateStatus();
+        if (qm->CurrentLap >= 2) {
+            co_await engine::wait(10.0f);
+            if (GameObject* g = vObject.get()) g->setActive(true);
+        }
+    }
+}
+
+Sequence MountControllerC::GameEnd(bool isWin) {
+    if (GameObject* c = MainCam.get()) c->setActive(false);
+    if (GameObject* c = OtherCam.get()) c->setActive(true);
+    Time::setTimeScale(0.5f);
+    QuestManager* qm = QM.get();
+    const bool passed = isWin || (qm && (qm->ArrivedAtPosition == 1 || qm->ArrivedAtPosition == 2));
+    if (passed) {
+        co_await engine::wait(1.0f);
+        if (Animator* a = RacerAnimator.get()) a->play("Jump");
+        if ((qm = QM.get())) startSequence(qm->wait(0.5f));
+        co_await engine::wait(1.0f);
+    } else {
+        if (qm) qm->QuestFail();
+        co_await engine::wait(1.0f);
+    }
+    setAnimatorBool("run", false);
+    setAnimatorBool("Faster", false);
+    if (Animator* a = RacerAnimator.get()) a->setTrigger("End");
+    if (CharacterMotor* m = motor.get()) m->setEnabled(false);
+    setEnabled(false);
+}

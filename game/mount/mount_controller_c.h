@@ -1,0 +1,88 @@
+#pragma once
+// The player's racer: a mount with its jockey, moved by a character motor and
+// fed by the virtual input. It runs forward on its own at a cruising speed;
+// the player steers, speeds up with stamina (P), eases off (E) and jumps.
+
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+
+namespace engine {
+class Animator;
+class AudioClip;
+class CharacterController;
+class CharacterMotor;
+class Collider;
+} // namespace engine
+class QuestManager;
+
+// The mount's named clips on the legacy clip player.
+struct MountLegacyC {
+    std::string idleAnimation;
+    std::string movingAnimation;
+    std::string getOnAnimation;
+    std::string getOffAnimation;
+    std::string ridingAnimation;
+};
+
+class MountControllerC : public engine::Component {
+  public:
+    static inline engine::Ref<MountControllerC> ins;
+
+    // ---- configuration ----
+    engine::Ref<engine::GameObject> mainModel;
+    engine::Ref<engine::GameObject> speedParticles;
+    engine::Ref<engine::GameObject> WinStars;
+    engine::Ref<engine::GameObject> MainCam;
+    engine::Ref<engine::GameObject> OtherCam;
+    float runSpeed = 9.0f;
+    float EasySpeed = 9.0f;
+    float MaxRunSpeed = 15.0f;
+    float MaxStamina = 50.0f;
+    engine::Ref<engine::GameObject> getOnPosition;
+    engine::Ref<engine::GameObject> mountPoint;
+    bool useGraph = false;
+    std::shared_ptr<const engine::AudioClip> walkingSound;
+    MountLegacyC legacyAnimationSet;
+    engine::Ref<engine::Animator> RacerAnimator;
+    bool cameraChangeTarget = true;
+
+    // ---- state ----
+    float Stamina = 50.0f;
+    bool StartRace = false;
+    bool playerGraph = false;
+    bool onRiding = true;
+    engine::Ref<engine::GameObject> player;
+    engine::Ref<engine::CharacterMotor> motor;
+    bool freeze = false;
+    float moveHorizontal = 0.0f;
+    float moveVertical = 1.0f;
+    bool inAir = false;
+    bool trigger = false;
+    bool boost = false;
+    static constexpr float boostTime = 5.0f;
+    float boostCurrentTime = 0.0f;
+    engine::Ref<engine::CharacterController> controller;
+    engine::Ref<QuestManager> QM;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+    void onControllerColliderHit(const engine::ControllerHit& hit) override;
+    void onTriggerEnter(engine::Collider& other) override;
+
+    engine::Sequence startJump();
+    engine::Sequence GameEnd(bool isWin);
+    engine::Sequence ResetCollision(engine::Ref<engine::Collider> hit);
+
+    // The speed: both motor limits move together.
+    float speed() const;
+    void setSpeed(float s);
+
+  private:
+    engine::Sequence triggerEntry(engine::Ref<engine::Collider> volume);
+    engine::Sequence floatingText(const char* text);
+    void setAnimatorBool(const char* name, bool value);
+};

@@ -1,0 +1,364 @@
+#include "game/race/quest_manager.h"
+
+#include <string>
+
+#include "engine/animation/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/services/adverts.h"
+#include "engine/services/application.h"
+#include "engine/services/preferences.h"
+#include "game/frontend/level_manger.h"
+#include "game/frontend/prefs_keys.h"
+#include "game/kit/smooth_follow.h"
+#include "game/kit/star_reveal.h"
+#include "game/mount/mount_controller_c.h"
+#include "game/race/obstacles_collision_manager.h"
+
+using namespace engine;
+
+namespace {
+void show(const Ref<GameObject>& o, bool on) {
+    if (GameObject* g = o.get()) g->setActive(on);
+}
+bool shown(const Ref<GameObject>& o) {
+    const GameObject* g = o.get();
+    return g && g->activeSelf();
+}
+void setText(const Ref<Text>& t, std::string s) {
+    if (Text* text = t.get()) text->setText(std::move(s));
+}
+void showObjectOf(const Ref<Text>& t, bool on) {
+    if (Text* text = t.get()) text->gameObject().setActive(on);
+}
+void setInteractable(const Ref<Button>& b, bool on) {
+    if (Button* button = b.get()) button->setInteractable(on);
+}
+AudioSource* audioOf(GameObject* g) {
+    return g ? g->getComponent<AudioSource>() : nullptr;
+}
+} // namespace
+
+const RaceLevels& QuestManager::level() const {
+    static const RaceLevels none;
+    if (currentQuest < 0 || currentQuest >= static_cast<int>(Levels.size())) return none;
+    return Levels[static_cast<std::size_t>(currentQuest)];
+}
+
+// ---- creation and the load sequence ---------------------------------------------
+
+void QuestManager::awake() {
+    ins = Ref<QuestManager>(this);
+    show(OtherCam, false);
+    MainCam = Ref<GameObject>(findWithTag("MainCamera"));
+
+    const int chosen = Prefs::getInt(prefs::CurrentLevel);
+    currentQuest = chosen - 1;
+    if (currentQuest < 0 || currentQuest >= static_cast<int>(Levels.size())) {
+        // The level map always stores a level first; without one we race level 1.
+        Log::line("CurrentLevel ", chosen, " is not a level of this track (1 to ", Levels.size(),
+                  "); racing level 1");
+        currentQuest = 0;
+    }
+    currentScore = 0;
+    setInteractable(pauseBtn, false);
+    show(nativePanel, false);
+
+    if (Levels.empty()) return;
+    const RaceLevels& L = level();
+    textureValue = L.PlayerNo;
+    for (const auto& o : L.Obstacles)
+        show(o, true);
+    for (const auto& o : L.Opponent)
+        show(o, true);
+    CurrentLap = L.Laps;
+    startSequence(loadQuest());
+}
+
+void QuestManager::onDestroy() {
+    if (ins.get() == this) ins.reset();
+}
+
+Sequence QuestManager::loadQuest() {
+    currentScore = 0;
+    Time::setTimeScale(1.0f);
+    if (textureValue >= 0 && textureValue < static_cast<int>(Player.size())) {
+        GameObject* mount = Player[static_cast<std::size_t>(textureValue)].get();
+        if (mount) {
+            mount->setActive(true);
+            if (!winParticles)
+                if (auto* m = mount->getComponent<MountControllerC>()) winParticles = m->WinStars;
+        }
+    }
+    show(ControlPanel, false);
+    show(InstructionPanel, true);
+    setInstructions();
+    show(CameraPath, true);
+    isCompleted = false;
+    co_return;
+}
+
+void QuestManager::StartGame() {
+    show(InstructionPanel, false);
+    show(OtherCam, false);
+    show(MainCam, true);
+    show(CameraPath, false);
+    if (GameObject* cam = MainCam.get())
+        if (auto* follow = cam->getComponent<SmoothFollow>()) follow->setEnabled(true);
+    show(ControlPanel, true);
+    show(GameBtns, true);
+    setInteractable(pauseBtn, true);
+    UpdateStatus();
+    Adverts::showInterstitial();
+    startSequence(counter(3));
+}
+
+Sequence QuestManager::counter(int x) {
+    showObjectOf(CounterText, true);
+    while (x > 0) {
+        showObjectOf(CounterText, true);
+        setText(CounterText, std::to_string(x));
+        co_await engine::wait(0.4f);
+        AudioSource* tick = CounterText ? audioOf(&CounterText->gameObject()) : nullptr;
+        if (tick) tick->play();
+        co_await engine::wait(1.25f);
+        if (tick) tick->stop();
+        showObjectOf(CounterText, false);
+        x = x - 1;
+    }
+    // The go signal: no text, only the gates and their sound.
+    showObjectOf(CounterText, false);
+    if (GameObject* gates = StartGates.get()) {
+        if (auto* a = gates->getComponent<Animator>()) a->setEnabled(true);
+        if (auto* s = audioOf(gates)) s->play();
+    }
+    if (MountControllerC* mount = MountControllerC::ins.get()) mount->StartRace = true;
+    co_await engine::wait(0.75f);
+    if (Prefs::getInt(prefs::Tutorial) != 1) show(TutorialPnl, true);
+    co_await engine::wait(1.0f);
+    show(StartGates, false);
+    co_await engine::wait(5.0f);
+    show(level().FinishLine, true);
+}
+
+// ---- counters and texts ----------------------------------------------------------
+
+void QuestManager::setInstructions() {
+    const RaceLevels& L = level();
+    setText(opponentsText, "Opponents: " + std::to_string(L.Opponent.size()));
+    setText(JumpsToDoText, "Jumps: " + std::to_string(L.ObstaclesToJumps));
+    setText(PerfectsToGetText, "Perfects: " + std::to_string(L.ExcellentsToAchieve));
+    setText(BoostsText, std::to_string(BoostsCollected));
+    setText(ExtraCoinsText, std::to_string(CoinsCollected));
+}
+
+void QuestManager::UpdateStatus() {
+    const RaceLevels& L = level();
+    setText(JumpCountText,
+            "Jumps: " + std::to_string(jumpCount) + "\\" + std::to_string(L.ObstaclesToJumps));
+    setText(ExcellentCountText, "Perfects: " + std::to_string(excellentCount) + "\\" +
+                                    std::to_string(L.ExcellentsToAchieve));
+    setText(LapsCountText,
+            "Laps: " + std::to_string(L.Laps - CurrentLap + 1) + " \\ " + std::to_string(L.Laps));
+    setText(BoostsText, std::to_string(BoostsCollected));
+    setText(ExtraCoinsText, std::to_string(CoinsCollected));
+}
+
+void QuestManager::ResetObstacles() {
+    for (const auto& group : level().Obstacles) {
+        GameObject* g = group.get();
+        if (!g || !g->activeInHierarchy()) continue;
+        for (ObstaclesCollisionManager* judge :
+             g->getComponentsInChildren<ObstaclesCollisionManager>())
+            judge->ResetObstacle();
+    }
+}
+
+// ---- results --------------------------------------------------------------------
+
+void QuestManager::QuestFail() {
+    Failed = true;
+    show(ControlPanel, false);
+    show(GameBtns, false);
+    show(ScorePanel, false);
+    startSequence(stay(1.5f));
+}
+
+Sequence QuestManager::stay(float x) {
+    show(nativePanel, true);
+    co_await engine::wait(x);
+    show(FailurePanel, true);
+    co_await engine::wait(0.5f);
+    SetScores();
+}
+
+Sequence QuestManager::wait(float x) {
+    show(GameBtns, false);
+    show(ControlPanel, false);
+    if (isCompleted) co_return;
+    co_await engine::wait(x);
+    isCompleted = true;
+    show(ScorePanel, false);
+    ShowShopAndRatePnls(true);
+}
+
+void QuestManager::ShowShopAndRatePnls(bool win) {
+    if (!win) return;
+    if (currentQuest == 0 || currentQuest % 2 == 1)
+        QuestCompleted();
+    else
+        show(RatePnl, true); // the player answers through RateNow or NoToShopOrRate
+}
+
+void QuestManager::RateNow() {
+    if (!developerPageUrl.empty()) Application::openUrl(developerPageUrl);
+    show(RatePnl, false);
+    if (isCompleted)
+        QuestCompleted();
+    else if (Failed)
+        startSequence(stay(1.5f));
+}
+
+void QuestManager::NoToShopOrRate() {
+    show(RatePnl, false);
+    if (isCompleted)
+        QuestCompleted();
+    else
+        startSequence(stay(1.5f));
+}
+
+void QuestManager::QuestCompleted() {
+    show(SuccessPanel, true);
+    setInteractable(pauseBtn, false);
+    show(nativePanel, true);
+    setInteractable(nextLevelBtn, false);
+    if (currentQuest == 0 || currentQuest % 2 == 1) {
+        show(DblrwrdBtn, false);
+    } else {
+        show(DblrwrdBtn, true);
+        if (GameObject* b = DblrwrdBtn.get())
+            if (auto* button = b->getComponent<Button>())
+                button->setInteractable(Application::internetReachability() !=
+                                        Application::Reachability::NotReachable);
+    }
+    startSequence(waitForAnimation(1.0f));
+}
+
+Sequence QuestManager::waitForAnimation(float x) {
+    if (shown(pausePanel)) {
+        co_await engine::wait(x);
+        setInteractable(resumeBtn, true);
+        Time::setTimeScale(0.0f);
+    }
+    if (shown(SuccessPanel)) {
+        co_await engine::wait(0.5f);
+        SetScores();
+        co_await engine::wait(1.0f);
+        setInteractable(nextLevelBtn, true);
+    }
+}
+
+void QuestManager::SetScores() {
+    const RaceLevels& L = level();
+    if (Failed) {
+        currentScore = 0;
+    } else {
+        const bool jumpsMet = jumpCount >= L.ObstaclesToJumps;
+        const bool perfectsMet = excellentCount >= L.ExcellentsToAchieve;
+        const int position = ArrivedAtPosition;
+        int bonus = 0;
+        const char* row = "";
+        if (jumpsMet && perfectsMet && L.Laps > 0 && position == 1) {
+            stars = 3, bonus = 250, row = "1";
+        } else if (jumpsMet && perfectsMet && L.Laps == 0) {
+            stars = 3, bonus = 250, row = "0";
+        } else if (jumpsMet || perfectsMet) {
+            stars = 2, bonus = 150, row = "2";
+        } else if (position == 2 || position == 3) {
+            stars = 2, bonus = 150, row = "2";
+        } else {
+            stars = 1, bonus = 50, row = "3";
+        }
+        currentScore += bonus;
+        Log::line(row);
+        if (GameObject* w = winParticles.get()) {
+            w->setActive(true);
+            if (StarReveal* reveal = StarReveal::instance.get()) reveal->setStars(stars);
+        }
+    }
+    show(AllScoresPanel, true);
+    const int extra = CoinsCollected * 25 + BoostsCollected * 50;
+    setText(JumpScore, std::to_string(jumpCount) + " x 25");
+    setText(ExcellentScore, std::to_string(excellentCount) + " x 50");
+    setText(ExtraScore, "+ " + std::to_string(extra));
+    setText(LevelScore, std::to_string(currentScore));
+    Total = jumpCount * 25 + excellentCount * 50 + currentScore + extra;
+    setText(TotalScore, " = " + std::to_string(Total));
+    Prefs::setInt(prefs::coins, Prefs::getInt(prefs::coins) + Total);
+}
+
+void QuestManager::DoubleTheReward() {
+    Prefs::setInt(prefs::coins, Prefs::getInt(prefs::coins) + Total);
+    Total = Total * 2;
+    setText(TotalScore, " = " + std::to_string(Total));
+    show(DblrwrdBtn, false);
+}
+
+void QuestManager::saveData() {
+    Prefs::setInt(prefs::currentQuest, currentQuest);
+    Prefs::setInt(prefs::coins, Prefs::getInt(prefs::coins) + currentScore);
+}
+
+// ---- pause and leaving ------------------------------------------------------------
+
+void QuestManager::Pause() {
+    show(pausePanel, true);
+    setInteractable(pauseBtn, false);
+    setInteractable(resumeBtn, false);
+    show(GameBtns, false);
+    show(nativePanel, true);
+    startSequence(waitForAnimation(1.5f));
+}
+
+void QuestManager::Resume() {
+    Time::setTimeScale(1.0f);
+    startSequence(pauseToResume());
+    Adverts::showInterstitial();
+}
+
+Sequence QuestManager::pauseToResume() {
+    co_await engine::wait(0.25f);
+    show(GameBtns, true);
+    setInteractable(pauseBtn, true);
+    show(pausePanel, false);
+    show(nativePanel, false);
+}
+
+void QuestManager::GotoHome() {
+    Time::setTimeScale(1.0f);
+    show(nativePanel, false);
+    show(FailurePanel, false);
+    show(SuccessPanel, false);
+    show(AllScoresPanel, false);
+    loadScene("MainMenu");
+    Adverts::showInterstitial();
+}
+
+void QuestManager::NextQuest() {
+    Time::setTimeScale(1.0f);
+    // Without level progression there is nothing to record the result in.
+    if (LevelManger* progress = LevelManger::ins.get())
+        progress->LevelCompleted(stars, currentQuest + 1);
+    Adverts::showInterstitial();
+    loadScene("LevelSelection");
+    show(nativePanel, false);
+}
+
+void QuestManager::RetryQuest() {
+    Time::setTimeScale(1.0f);
+    loadScene(activeSceneName());
+    Adverts::showInterstitial();
+    show(nativePanel, false);
+}
+
+void QuestManager::WatchVideo() {}

@@ -1,0 +1,110 @@
+#include "game/race/race_runner.h"
+
+#include <chrono>
+
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "engine/services/preferences.h"
+#include "engine/ui/button.h"
+#include "game/frontend/prefs_keys.h"
+#include "game/mount/mount_controller_c.h"
+#include "game/race/quest_manager.h"
+#include "game/scenes/savana_track.h"
+
+using namespace engine;
+
+bool pressButton(const std::string& objectName) {
+    GameObject* g = findObject(objectName);
+    Button* b = g ? g->getComponent<Button>() : nullptr;
+    return b && b->click();
+}
+
+namespace {
+std::string textOf(const Ref<Text>& t) {
+    return t ? t->text() : std::string();
+}
+bool shown(const Ref<GameObject>& g) {
+    return g && g->activeInHierarchy();
+}
+} // namespace
+
+RaceReport rideRace(Engine& engine, const RaceRun& run) {
+    RaceReport r;
+    r.level = run.level;
+    r.rider = BotRider::name(run.rider);
+    r.seed = run.seed;
+    Random::seed(run.seed);
+    Prefs::setInt(prefs::CurrentLevel, run.level);
+    r.coinsBefore = Prefs::getInt(prefs::coins);
+    engine.openScene("Savana");
+    createObject("Rider").addComponent<BotRider>(savana::track(), run.rider);
+
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double start = engine.clock().time;
+    auto elapsed = [&] { return engine.clock().time - start; };
+    auto frame = [&] {
+        engine.runFrame(run.fixedDt);
+        ++r.frames;
+    };
+    // The instruction panel: a control choice, then start.
+    frame();
+    pressButton("ButtonsBtn");
+    frame();
+    pressButton("StartBtn");
+
+    Ref<QuestManager> qm = QuestManager::ins;
+    bool paid = false;
+    while (qm && elapsed() < run.seconds) {
+        frame();
+        if (!qm) break;
+        // The rate prompt waits for an answer: the scripted player says "later".
+        if (shown(qm->RatePnl)) pressButton("LaterBtn");
+        if (shown(qm->AllScoresPanel) && !paid) {
+            paid = true;
+            r.finished = true;
+        }
+        // Done once the scores are paid and the way on is open.
+        if (paid && ((qm->isCompleted && qm->nextLevelBtn && qm->nextLevelBtn->interactable()) ||
+                     qm->Failed))
+            break;
+    }
+    r.gameSeconds = elapsed();
+    if (qm) {
+        r.jumps = qm->jumpCount;
+        r.perfects = qm->excellentCount;
+        r.coins = qm->CoinsCollected;
+        r.boosts = qm->BoostsCollected;
+        const RaceLevels& L = qm->level();
+        r.lap = L.Laps - qm->CurrentLap + 1;
+        r.passed = r.finished && qm->isCompleted && !qm->Failed;
+        r.place = qm->ArrivedAtPosition;
+        r.stars = qm->stars;
+        r.total = qm->Total;
+        const std::pair<const char*, const Ref<Text>*> fields[] = {
+            {"JumpCountText", &qm->JumpCountText},
+            {"ExcellentCountText", &qm->ExcellentCountText},
+            {"LapsCountText", &qm->LapsCountText},
+            {"ExtraCoinsText", &qm->ExtraCoinsText},
+            {"BoostsText", &qm->BoostsText},
+            {"JumpsToDoText", &qm->JumpsToDoText},
+            {"PerfectsToGetText", &qm->PerfectsToGetText},
+            {"opponentsText", &qm->opponentsText},
+            {"JumpScore", &qm->JumpScore},
+            {"ExcellentScore", &qm->ExcellentScore},
+            {"ExtraScore", &qm->ExtraScore},
+            {"LevelScore", &qm->LevelScore},
+            {"TotalScore", &qm->TotalScore}};
+        for (const auto& [name, text] : fields)
+            r.texts[name] = textOf(*text);
+        if (run.pressNextLevel && r.finished) {
+            // Let the next-level button come up on a lost race as well.
+            for (int i = 0; i < 600 && !pressButton("NextLevelBtn"); ++i)
+                frame();
+            frame();
+        }
+    }
+    r.coinsAfter = Prefs::getInt(prefs::coins);
+    r.wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    return r;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Rides one race headless from the level's instruction panel to its result,
+// with a scripted rider, and reports what happened. The simulator, the tests
+// and the benchmarks all ride through here.
+
+#include <map>
+#include <string>
+
+#include "game/mount/bot_rider.h"
+
+namespace engine {
+class Engine;
+}
+
+struct RaceRun {
+    int level = 1;
+    BotRider::Style rider = BotRider::Style::Bot;
+    double fixedDt = 1.0 / 60.0;
+    double seconds = 600.0; // game time limit
+    unsigned seed = 1;
+    bool pressNextLevel = false; // after the result, leave through the next-level button
+};
+
+struct RaceReport {
+    int level = 0;
+    std::string rider;
+    unsigned seed = 0;
+    int jumps = 0, perfects = 0, coins = 0, boosts = 0, lap = 0;
+    double gameSeconds = 0.0, wallSeconds = 0.0;
+    long frames = 0;
+    std::map<std::string, std::string> texts;
+    bool finished = false, passed = false;
+    int place = 0, stars = 0, total = 0;
+    int coinsBefore = 0, coinsAfter = 0;
+};
+
+// The engine must have the game's scenes registered and the preference store
+// installed. Leaves the engine in whatever scene the race ended in.
+RaceReport rideRace(engine::Engine& engine, const RaceRun& run);
+
+// Clicks the button on the object of that name, as a pointer would: only an
+// active, interactable button takes it. False when there is no such button.
+bool pressButton(const std::string& objectName);

@@ -1,0 +1,43 @@
+#include "game/scenes/common.h"
+
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "game/frontend/level_manger.h"
+
+using namespace engine;
+
+namespace scenes {
+
+GameObject& mainCamera(const Vec3& position, const Vec3& lookAt, float fieldOfView) {
+    GameObject& cam = createObject("Main Camera");
+    cam.setTag(Camera::kMainCameraTag);
+    cam.transform().setPosition(position);
+    cam.transform().lookAt(lookAt);
+    Camera& c = cam.addComponent<Camera>();
+    c.setFieldOfView(fieldOfView);
+    return cam;
+}
+
+GameObject& sun(const Vec3& eulerDegrees, Color colour, Color ambient, Color fog, float fogStart,
+                float fogEnd) {
+    GameObject& s = createObject("Sun");
+    s.transform().setEulerAngles(eulerDegrees);
+    Light& l = s.addComponent<Light>();
+    l.color = colour;
+    RenderSettings::ambientColor = ambient;
+    RenderSettings::fog = fogEnd > fogStart;
+    RenderSettings::fogColor = fog;
+    RenderSettings::fogStart = fogStart;
+    RenderSettings::fogEnd = fogEnd;
+    return s;
+}
+
+GameObject& levelProgression(int totalLevels) {
+    GameObject& g = createObject("LevelManager");
+    LevelManger& m = g.addComponent<LevelManger>();
+    m.TotalLevels = totalLevels;
+    m.FileName = kProgressFile;
+    return g;
+}
+
+} // namespace scenes

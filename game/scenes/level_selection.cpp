@@ -1,0 +1,70 @@
+// The level map: one icon per level on two zigzag rows, and a way back home.
+#include "engine/ui/canvas.h"
+#include "game/content/ui_kit.h"
+#include "game/frontend/level_manger.h"
+#include "game/frontend/levels.h"
+#include "game/kit/row_layout.h"
+#include "game/scenes/common.h"
+#include "game/scenes/level_table.h"
+#include "game/scenes/scene_builders.h"
+
+using namespace engine;
+using namespace uikit;
+
+namespace {
+// One level icon: the template's starting state is locked, not interactable,
+// and with number, stars and marker hidden; the icon itself reveals them.
+void buildIcon(GameObject& root) {
+    root.addComponent<UiRect>(Vec2(0.5f), Vec2(0.0f), Vec2(120.0f, 120.0f));
+    root.addComponent<Image>("rounded_panel", colours::panelLight);
+    Button& b = root.addComponent<Button>();
+    b.setInteractable(false);
+    Levels& icon = root.addComponent<Levels>();
+    icon.btn = Ref<Button>(b);
+    Text& number =
+        label(root, "LevelNo", "", {{0.5f, 0.55f}, {0, 0}, {100, 60}}, 44, colours::textDark);
+    number.gameObject().setActive(false);
+    icon.LevelNo = Ref<Text>(number);
+    for (int i = 0; i < 3; ++i) {
+        Image& star =
+            picture(root, "Star" + std::to_string(i + 1),
+                    {{0.5f, 0.0f}, {(i - 1) * 34.0f, 18.0f}, {34, 34}}, "star", colours::gold);
+        star.gameObject().setActive(false);
+        icon.Stars.emplace_back(star.gameObject());
+    }
+    Image& marker =
+        picture(root, "CurrentLevel", {{0.5f, 1.0f}, {0, 10}, {56, 56}}, "hand", Color::white());
+    marker.gameObject().setActive(false);
+    icon.CurrentLevel = Ref<GameObject>(marker.gameObject());
+    Image& lock =
+        picture(root, "LockIcon", {{0.5f, 0.5f}, {0, 0}, {64, 64}}, "lock", colours::textDark);
+    icon.LockIcon = Ref<GameObject>(lock.gameObject());
+}
+} // namespace
+
+void buildLevelSelection(Scene&) {
+    scenes::mainCamera({0, 2, -10}, {0, 2, 0});
+    GameObject& ui = canvas("LevelSelectionCanvas");
+    cover(ui, "Background", Color{0.36f, 0.55f, 0.30f, 1.0f}, false);
+    label(ui, "Title", "Choose a level", {{0.5f, 1.0f}, {0, -60}, {800, 80}}, 52);
+    GameObject& rows = group(ui, "Rows", {{0.5f, 0.5f}, {0, -20}, {1200, 420}});
+    GameObject& first = group(rows, "OddLevels", {{0.5f, 0.72f}, {0, 0}, {1200, 150}});
+    first.addComponent<RowLayout>().spacing = 150.0f;
+    GameObject& second = group(rows, "EvenLevels", {{0.5f, 0.28f}, {0, 0}, {1200, 150}});
+    RowLayout& lower = second.addComponent<RowLayout>();
+    lower.spacing = 150.0f;
+    lower.offset = 75.0f; // the zigzag
+    Button& home =
+        iconButton(ui, "HomeBtn", "home", {{0.0f, 1.0f}, {70, -70}, {90, 90}}, colours::buttonBlue);
+
+    GameObject& progression = scenes::levelProgression(levels::count());
+    LevelManger& m = *progression.getComponent<LevelManger>();
+    m.zigzag = true;
+    m.parentFirst = Ref<GameObject>(first);
+    m.parentSecond = Ref<GameObject>(second);
+    m.IconTemplate = ObjectTemplate{"LevelIcon", kIdentity, buildIcon};
+    // The button leaves through whichever level progression lives for the run.
+    home.onClick.add(home, [] {
+        if (LevelManger* p = LevelManger::ins.get()) p->MainMenu();
+    });
+}

@@ -1,0 +1,219 @@
+#include "game/scenes/race_screen.h"
+
+#include "engine/audio/audio_source.h"
+#include "game/content/sounds.h"
+#include "game/content/ui_kit.h"
+#include "game/kit/auto_hide.h"
+#include "game/kit/star_reveal.h"
+#include "game/mount/choose_controls.h"
+#include "game/race/quest_manager.h"
+
+using namespace engine;
+using namespace uikit;
+
+namespace scenes {
+
+namespace {
+Ref<GameObject> hidden(GameObject& g) {
+    g.setActive(false);
+    return Ref<GameObject>(g);
+}
+void clickSound(Button& b) {
+    if (!b.getComponent<AudioSource>())
+        b.gameObject().addComponent<AudioSource>(content::sound("click"));
+    b.onClick.add(b, [&b] {
+        if (auto* s = b.getComponent<AudioSource>()) s->play();
+    });
+}
+} // namespace
+
+void buildRaceScreen(QuestManager& q) {
+    Ref<QuestManager> qm(q);
+    GameObject& ui = canvas("RaceCanvas");
+
+    // ---- in-race counters (top) ----
+    GameObject& score =
+        panel(ui, "ScorePanel", {{0.5f, 1.0f}, {0, -44}, {900, 64}}, colours::panel);
+    q.ScorePanel = Ref<GameObject>(score);
+    q.JumpCountText = label(score, "JumpCount", "", {{0.12f, 0.5f}, {0, 0}, {220, 56}}, 26);
+    q.ExcellentCountText =
+        label(score, "ExcellentCount", "", {{0.36f, 0.5f}, {0, 0}, {240, 56}}, 26);
+    q.LapsCountText = label(score, "LapsCount", "", {{0.6f, 0.5f}, {0, 0}, {200, 56}}, 26);
+    picture(score, "CoinIcon", {{0.76f, 0.5f}, {0, 0}, {36, 36}}, "coin", colours::gold);
+    q.ExtraCoinsText = label(score, "ExtraCoins", "0", {{0.82f, 0.5f}, {0, 0}, {70, 56}}, 26);
+    picture(score, "BoostIcon", {{0.9f, 0.5f}, {0, 0}, {34, 34}}, "arrow_up", colours::buttonBlue);
+    q.BoostsText = label(score, "Boosts", "0", {{0.96f, 0.5f}, {0, 0}, {50, 56}}, 26);
+
+    // ---- in-race buttons ----
+    GameObject& gameBtns = group(ui, "GameBtns", {{1.0f, 1.0f}, {-70, -70}, {100, 100}});
+    Button& pause = iconButton(gameBtns, "PauseBtn", "pause", {{0.5f, 0.5f}, {0, 0}, {90, 90}},
+                               colours::buttonBlue);
+    pause.onClick.add(qm, &QuestManager::Pause);
+    clickSound(pause);
+    q.pauseBtn = Ref<Button>(pause);
+    q.GameBtns = hidden(gameBtns);
+
+    // ---- riding controls ----
+    GameObject& controls = group(ui, "ControlPanel", {{0.5f, 0.0f}, {0, 110}, {1280, 220}});
+    holdAxis(controls, "LeftBtn", "arrow_left", {{0.0f, 0.5f}, {110, 0}, {140, 140}}, "Horizontal",
+             -1.0f);
+    holdAxis(controls, "RightBtn", "arrow_right", {{0.0f, 0.5f}, {280, 0}, {140, 140}},
+             "Horizontal", 1.0f);
+    holdAxis(controls, "JumpBtn", "arrow_up", {{1.0f, 0.5f}, {-110, 0}, {150, 150}}, "Jump", 1.0f);
+    holdKey(controls, "SpeedBtn", "plus", {{1.0f, 0.5f}, {-280, 40}, {120, 120}}, KeyCode::P);
+    holdKey(controls, "EaseBtn", "arrow_down", {{1.0f, 0.5f}, {-280, -60}, {100, 100}}, KeyCode::E);
+    q.ControlPanel = hidden(controls);
+
+    // ---- countdown and popups ----
+    Text& counter =
+        label(ui, "CounterText", "", {{0.5f, 0.55f}, {0, 0}, {300, 220}}, 180, colours::gold);
+    counter.gameObject().addComponent<AudioSource>(content::sound("tick"));
+    counter.gameObject().setActive(false);
+    q.CounterText = Ref<Text>(counter);
+    Text& perfect =
+        label(ui, "PerfectText", "Perfect!", {{0.5f, 0.7f}, {0, 0}, {600, 110}}, 80, colours::gold);
+    perfect.gameObject().addComponent<AudioSource>(content::sound("perfect")).playOnAwake = true;
+    perfect.gameObject().setActive(false);
+    q.PerfectPnlText = Ref<Text>(perfect);
+    Text& floating =
+        label(ui, "FloatingText", "", {{0.5f, 0.62f}, {0, 0}, {300, 80}}, 56, colours::gold);
+    floating.gameObject().setActive(false);
+    q.FloatingText = Ref<Text>(floating);
+
+    // ---- tutorial hint (first races) ----
+    GameObject& tutorial =
+        panel(ui, "TutorialPnl", {{0.5f, 0.36f}, {0, 0}, {760, 110}}, colours::panel);
+    label(tutorial, "Hint", "Steer with the arrows, jump with Space, hold P to gallop",
+          {{0.5f, 0.5f}, {0, 0}, {740, 100}}, 26);
+    tutorial.addComponent<AutoHide>().seconds = 6.0f;
+    q.TutorialPnl = hidden(tutorial);
+
+    // ---- instruction panel ----
+    GameObject& instructions =
+        panel(ui, "InstructionPanel", {{0.5f, 0.5f}, {0, 0}, {640, 470}}, colours::panel);
+    label(instructions, "Title", "Race goals", {{0.5f, 1.0f}, {0, -50}, {600, 70}}, 46,
+          colours::gold);
+    q.JumpsToDoText =
+        label(instructions, "JumpsToDo", "", {{0.5f, 1.0f}, {0, -120}, {600, 50}}, 32);
+    q.PerfectsToGetText =
+        label(instructions, "PerfectsToGet", "", {{0.5f, 1.0f}, {0, -170}, {600, 50}}, 32);
+    q.opponentsText =
+        label(instructions, "OpponentsText", "", {{0.5f, 1.0f}, {0, -220}, {600, 50}}, 32);
+    label(instructions, "ChooseText", "Choose your controls", {{0.5f, 0.0f}, {0, 190}, {600, 40}},
+          24);
+    auto& chooser = instructions.addComponent<ChooseControls>();
+    Ref<ChooseControls> choose(chooser);
+    Button& buttons = button(instructions, "ButtonsBtn", "Buttons",
+                             {{0.5f, 0.0f}, {-130, 130}, {220, 64}}, colours::buttonBlue);
+    buttons.onClick.add(choose, &ChooseControls::ActivateTilt, false);
+    clickSound(buttons);
+    Button& tilt = button(instructions, "TiltBtn", "Tilt", {{0.5f, 0.0f}, {130, 130}, {220, 64}},
+                          colours::buttonBlue);
+    tilt.onClick.add(choose, &ChooseControls::ActivateTilt, true);
+    clickSound(tilt);
+    Button& start = button(instructions, "StartBtn", "Start", {{0.5f, 0.0f}, {0, 50}, {300, 76}},
+                           colours::buttonGreen, 36);
+    start.onClick.add(qm, &QuestManager::StartGame);
+    clickSound(start);
+    start.gameObject().setActive(false);
+    chooser.StartBtn = Ref<GameObject>(start.gameObject());
+    ui.addComponent<TiltSteering>();
+    q.InstructionPanel = Ref<GameObject>(instructions);
+
+    // ---- overlays: shade, pause, results ----
+    q.nativePanel = hidden(cover(ui, "NativePanel", colours::shade));
+
+    GameObject& pausePanel =
+        panel(ui, "PausePanel", {{0.5f, 0.5f}, {0, 0}, {520, 380}}, colours::panel);
+    label(pausePanel, "Title", "Paused", {{0.5f, 1.0f}, {0, -60}, {480, 80}}, 52);
+    Button& resume = button(pausePanel, "ResumeBtn", "Resume", {{0.5f, 0.5f}, {0, 0}, {300, 76}},
+                            colours::buttonGreen, 34);
+    resume.onClick.add(qm, &QuestManager::Resume);
+    clickSound(resume);
+    q.resumeBtn = Ref<Button>(resume);
+    Button& pauseHome = button(pausePanel, "HomeBtn", "Home", {{0.5f, 0.0f}, {0, 70}, {300, 70}},
+                               colours::buttonBlue, 30);
+    pauseHome.onClick.add(qm, &QuestManager::GotoHome);
+    clickSound(pauseHome);
+    q.pausePanel = hidden(pausePanel);
+
+    GameObject& success =
+        panel(ui, "SuccessPanel", {{0.5f, 0.5f}, {0, 20}, {760, 560}}, colours::panel);
+    label(success, "Title", "Race won!", {{0.5f, 1.0f}, {0, -55}, {700, 80}}, 56, colours::gold);
+    success.addComponent<AudioSource>(content::sound("win")).playOnAwake = true;
+    GameObject& starRow = group(success, "Stars", {{0.5f, 1.0f}, {0, -140}, {360, 90}});
+    auto& reveal = starRow.addComponent<StarReveal>();
+    for (int i = 0; i < 3; ++i) {
+        picture(starRow, "StarBack" + std::to_string(i),
+                {{0.5f, 0.5f}, {(i - 1) * 110.0f, 0}, {90, 90}}, "star_outline", colours::gold);
+        Image& s = picture(starRow, "Star" + std::to_string(i),
+                           {{0.5f, 0.5f}, {(i - 1) * 110.0f, 0}, {90, 90}}, "star", colours::gold);
+        s.gameObject().setActive(false);
+        reveal.stars.emplace_back(s.gameObject());
+    }
+    Button& next = button(success, "NextLevelBtn", "Next level",
+                          {{0.5f, 0.0f}, {150, 60}, {260, 72}}, colours::buttonGreen, 30);
+    next.onClick.add(qm, &QuestManager::NextQuest);
+    clickSound(next);
+    q.nextLevelBtn = Ref<Button>(next);
+    Button& successHome = button(success, "HomeBtn", "Home", {{0.5f, 0.0f}, {-150, 60}, {220, 72}},
+                                 colours::buttonBlue, 30);
+    successHome.onClick.add(qm, &QuestManager::GotoHome);
+    clickSound(successHome);
+    // Nothing plays videos on the desktop: the offer doubles the reward at once.
+    Button& doubleReward = button(success, "DoubleRewardBtn", "Double coins",
+                                  {{1.0f, 1.0f}, {-120, -60}, {200, 60}}, colours::button, 24);
+    doubleReward.onClick.add(qm, &QuestManager::DoubleTheReward);
+    clickSound(doubleReward);
+    q.DblrwrdBtn = hidden(doubleReward.gameObject());
+    q.SuccessPanel = hidden(success);
+
+    GameObject& failure =
+        panel(ui, "FailurePanel", {{0.5f, 0.5f}, {0, 20}, {760, 560}}, colours::panel);
+    label(failure, "Title", "Race lost", {{0.5f, 1.0f}, {0, -55}, {700, 80}}, 56,
+          colours::buttonRed);
+    failure.addComponent<AudioSource>(content::sound("fail")).playOnAwake = true;
+    Button& retry = button(failure, "RetryBtn", "Retry", {{0.5f, 0.0f}, {150, 60}, {240, 72}},
+                           colours::buttonGreen, 30);
+    retry.onClick.add(qm, &QuestManager::RetryQuest);
+    clickSound(retry);
+    Button& failureHome = button(failure, "HomeBtn", "Home", {{0.5f, 0.0f}, {-150, 60}, {220, 72}},
+                                 colours::buttonBlue, 30);
+    failureHome.onClick.add(qm, &QuestManager::GotoHome);
+    clickSound(failureHome);
+    Button& failureNext = button(failure, "NextLevelBtn", "Level map",
+                                 {{0.5f, 0.0f}, {0, 150}, {240, 60}}, colours::button, 26);
+    failureNext.onClick.add(qm, &QuestManager::NextQuest);
+    clickSound(failureNext);
+    q.FailurePanel = hidden(failure);
+
+    GameObject& scores = group(ui, "AllScoresPanel", {{0.5f, 0.5f}, {0, -20}, {600, 230}});
+    auto line = [&](const char* name, const char* caption, float y) {
+        label(scores, std::string(name) + "Caption", caption, {{0.5f, 1.0f}, {-120, y}, {260, 40}},
+              28, colours::text, TextAnchor::MiddleLeft);
+        return Ref<Text>(label(scores, name, "", {{0.5f, 1.0f}, {150, y}, {260, 40}}, 28,
+                               colours::gold, TextAnchor::MiddleRight));
+    };
+    q.JumpScore = line("JumpScore", "Jumps", -20);
+    q.ExcellentScore = line("ExcellentScore", "Perfects", -60);
+    q.ExtraScore = line("ExtraScore", "Coins and boosts", -100);
+    q.LevelScore = line("LevelScore", "Level bonus", -140);
+    q.TotalScore = line("TotalScore", "Total", -190);
+    q.AllScoresPanel = hidden(scores);
+
+    GameObject& rate =
+        panel(ui, "RatePnl", {{0.5f, 0.5f}, {0, 0}, {600, 320}}, colours::panelLight);
+    label(rate, "Question", "Enjoying Hoofbeat? Rate it!", {{0.5f, 1.0f}, {0, -80}, {560, 80}}, 34,
+          colours::textDark);
+    Button& rateNow = button(rate, "RateNowBtn", "Rate now", {{0.5f, 0.0f}, {-130, 70}, {220, 70}},
+                             colours::buttonGreen, 28);
+    rateNow.onClick.add(qm, &QuestManager::RateNow);
+    clickSound(rateNow);
+    Button& later = button(rate, "LaterBtn", "Later", {{0.5f, 0.0f}, {130, 70}, {220, 70}},
+                           colours::buttonBlue, 28);
+    later.onClick.add(qm, &QuestManager::NoToShopOrRate);
+    clickSound(later);
+    q.RatePnl = hidden(rate);
+}
+
+} // namespace scenes

@@ -1,0 +1,10 @@
+#pragma once
+// One builder per scene.
+
+namespace engine {
+class Scene;
+}
+
+void buildLevelSelection(engine::Scene& scene);
+void buildLoading(engine::Scene& scene);
+void buildSavana(engine::Scene& scene);

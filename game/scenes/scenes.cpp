@@ -1,0 +1,14 @@
+#include "game/scenes/scenes.h"
+
+#include "engine/core/engine.h"
+#include "game/scenes/scene_builders.h"
+
+void registerGameScenes(engine::Engine& engine) {
+    engine.registerScene("LevelSelection", buildLevelSelection);
+    engine.registerScene("Loading", buildLoading);
+    engine.registerScene("Savana", buildSavana);
+}
+
+const char* firstGameScene(const engine::Engine& engine) {
+    return engine.hasScene("MainMenu") ? "MainMenu" : "Savana";
+}
