@@ -21,6 +21,7 @@ void buildIcon(GameObject& root) {
     b.setInteractable(false);
     Levels& icon = root.addComponent<Levels>();
     icon.btn = Ref<Button>(b);
+    b.onClick.add(Ref<Levels>(icon), &Levels::Play);
     Text& number =
         label(root, "LevelNo", "", {{0.5f, 0.55f}, {0, 0}, {100, 60}}, 44, colours::textDark);
     number.gameObject().setActive(false);

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/virtual_input.h"
+#include "engine/services/data_directory.h"
+#include "engine/services/preferences.h"
+#include "game/frontend/level_manger.h"
+#include "game/frontend/levels.h"
+#include "game/frontend/loading.h"
+#include "game/frontend/prefs_keys.h"
+#include "game/frontend/progress_file.h"
+#include "game/mount/bot_rider.h"
+#include "game/race/quest_manager.h"
+#include "game/race/race_runner.h"
+#include "game/scenes/level_table.h"
+#include "game/scenes/savana_track.h"
+#include "game/scenes/scenes.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+constexpr double kFrame = 1.0 / 60.0;
+
+struct ProgressionTest : ::testing::Test {
+    fs::path dir;
+    std::unique_ptr<Engine> engine;
+
+    void SetUp() override {
+        static int n = 0;
+        dir = fs::temp_directory_path() /
+              ("hoofbeat-progression-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        setPersistentDataPath(dir);
+        Prefs::install(PreferenceStore::inMemory());
+        VirtualInput::reset();
+        Log::clear();
+        restart();
+    }
+    void TearDown() override {
+        engine.reset();
+        Prefs::install(nullptr);
+        fs::remove_all(dir);
+    }
+    // A new run of the game: level progression starts from the file again.
+    void restart() {
+        engine.reset();
+        engine = std::make_unique<Engine>();
+        registerGameScenes(*engine);
+    }
+    LevelManger& map() {
+        engine->openScene("LevelSelection");
+        engine->runFrame(kFrame);
+        return *LevelManger::ins;
+    }
+    fs::path file() const { return dir / "progress.dat"; }
+    std::shared_ptr<LevelData> stored() const { return ProgressFile::read(file()).record; }
+    Levels& icon(int level) {
+        for (Levels* l : engine->findObjectsOfType<Levels>(true))
+            if (l->gameObject().name() == std::to_string(level)) return *l;
+        throw std::runtime_error("no icon");
+    }
+    bool shown(const Ref<GameObject>& g) const { return g && g->activeInHierarchy(); }
+};
+} // namespace
+
+TEST_F(ProgressionTest, FirstRunUnlocksLevelOneAndStoresTheRecord) {
+    LevelManger& m = map();
+    EXPECT_EQ(m.currentLevel, 1);
+    ASSERT_EQ(m.Levels->size(), static_cast<std::size_t>(levels::count()));
+    EXPECT_TRUE((*m.Levels)[0]);
+    EXPECT_EQ(std::count(m.Levels->begin(), m.Levels->end(), true), 1);
+    auto rec = stored();
+    ASSERT_TRUE(rec);
+    EXPECT_FALSE(rec->getIsGameStartedFirstTime());
+    EXPECT_EQ(levelDataText(*rec), levelDataText(*m.record()));
+    // The map: level 1 open and marked, level 2 locked.
+    EXPECT_TRUE(icon(1).btn->interactable());
+    EXPECT_TRUE(shown(icon(1).CurrentLevel));
+    EXPECT_FALSE(icon(2).btn->interactable());
+    EXPECT_TRUE(shown(icon(2).LockIcon));
+}
+
+TEST_F(ProgressionTest, IconsZigzagOverTwoParents) {
+    map();
+    for (int level = 1; level <= levels::count(); ++level)
+        EXPECT_EQ(icon(level).transform().parent()->gameObject().name(),
+                  level % 2 ? "OddLevels" : "EvenLevels");
+}
+
+TEST_F(ProgressionTest, FinishingALevelUnlocksTheNextAndReplacesItsStars) {
+    LevelManger& m = map();
+    Prefs::setInt(prefs::Complete, 3);
+    m.LevelCompleted(2, 3);
+    EXPECT_TRUE((*m.Levels)[3]) << "level 4 unlocked";
+    EXPECT_EQ((*m.Stars)[2], 2);
+    m.LevelCompleted(1, 3);
+    EXPECT_EQ((*m.Stars)[2], 1) << "a worse result replaces a better one";
+    EXPECT_EQ((*stored()->getStars())[2], 1);
+    EXPECT_EQ(m.currentLevel, 1) << "the marker stays where it was this run";
+
+    // The last level records nothing but still reloads the scene.
+    Prefs::setInt(prefs::Complete, levels::count());
+    const std::string before = levelDataText(*stored());
+    m.LevelCompleted(3, levels::count());
+    EXPECT_EQ(levelDataText(*stored()), before);
+    engine->runFrame(kFrame);
+    EXPECT_EQ(activeSceneName(), "LevelSelection");
+    EXPECT_EQ(Log::count(std::to_string(levels::count())), 1u) << "the finished level is logged";
+}
+
+TEST_F(ProgressionTest, LevelNineteenSetsGameEndOnce) {
+    LevelManger& m = map();
+    m.TotalLevels = 19;
+    Prefs::setInt(prefs::Complete, 19);
+    const std::string before = levelDataText(*stored());
+    m.LevelCompleted(3, 19);
+    EXPECT_EQ(Prefs::getInt(prefs::GameEnd), 1);
+    EXPECT_EQ(Prefs::getInt(prefs::gameEnd), 0);
+    EXPECT_EQ(levelDataText(*stored()), before);
+}
+
+TEST_F(ProgressionTest, TheMarkerStaysOnTheLevelCurrentWhenTheRunBegan) {
+    LevelManger& m = map();
+    Prefs::setInt(prefs::Complete, 1);
+    m.LevelCompleted(3, 1);
+    engine->runFrame(kFrame); // the map reloads
+    engine->runFrame(kFrame);
+    EXPECT_TRUE(shown(icon(1).CurrentLevel));
+    EXPECT_FALSE(shown(icon(1).Stars[0])) << "the current level shows no stars";
+    EXPECT_TRUE(icon(2).btn->interactable());
+    EXPECT_FALSE(shown(icon(2).CurrentLevel));
+    // A new run puts the marker on level 2 and shows level 1's stars.
+    restart();
+    map();
+    EXPECT_TRUE(shown(icon(2).CurrentLevel));
+    EXPECT_TRUE(shown(icon(1).Stars[2]));
+}
+
+TEST_F(ProgressionTest, UnlockAllLevelsLogsAndSavesEachStep) {
+    LevelManger& m = map();
+    m.TotalLevels = 5;
+    m.Levels->assign(5, false);
+    m.Stars->assign(5, 2);
+    for (int i = 0; i < 3; ++i)
+        (*m.Levels)[i] = true;
+    m.currentLevel = 3;
+    Log::clear();
+    m.Unlock_All_Levels();
+    EXPECT_EQ(Log::lines(), (std::vector<std::string>{"Unlocked = 3", "Unlocked = 4"}));
+    EXPECT_EQ(levelDataText(*stored()),
+              "Stars=[2,2,0,0,2] highScore=0 Levels=[true,true,true,true,true] "
+              "IsGameStartedFirstTime=false");
+    EXPECT_EQ(m.currentLevel, 5);
+}
+
+TEST_F(ProgressionTest, ResetStoresAFirstRunFlagThatTheNextStartRebuilds) {
+    LevelManger& m = map();
+    Prefs::setInt(prefs::Complete, 1);
+    m.LevelCompleted(3, 1);
+    m.Reset();
+    EXPECT_TRUE(stored()->getIsGameStartedFirstTime());
+    restart();
+    LevelManger& fresh = map();
+    EXPECT_EQ(fresh.currentLevel, 1);
+    EXPECT_FALSE(stored()->getIsGameStartedFirstTime());
+    EXPECT_EQ(fresh.starsOf(1), 0);
+    EXPECT_FALSE(fresh.isUnlocked(2));
+}
+
+TEST_F(ProgressionTest, AnUnreadableFileIsKeptAsideBeforeAFreshRecord) {
+    {
+        std::ofstream junk(file(), std::ios::binary);
+        junk << "not a progress file";
+    }
+    LevelManger& m = map();
+    EXPECT_EQ(m.currentLevel, 1);
+    bool kept = false;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().find("progress.dat.unreadable-") == 0) {
+            kept = true;
+            std::ifstream in(e.path());
+            std::string content((std::istreambuf_iterator<char>(in)), {});
+            EXPECT_EQ(content, "not a progress file");
+        }
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(stored());
+}
+
+TEST_F(ProgressionTest, TheLoadingScreenOpensTheLevelsTrackAfterOneSecond) {
+    struct Case {
+        int level;
+        bool onSavana;
+        bool jungleExists;
+        const char* opens;
+    };
+    const Case cases[] = {
+        {1, true, true, "Savana"},   {1, false, true, "Jungle"}, {1, false, false, "Savana"},
+        {20, false, true, "Jungle"}, {0, true, true, "Savana"}, // no level stored (the demo): level
+                                                                // 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.level << c.onSavana << c.jungleExists);
+        Engine e;
+        e.registerScene("Savana", [](Scene&) {});
+        if (c.jungleExists) e.registerScene("Jungle", [](Scene&) {});
+        e.registerScene("Loading", [&](Scene&) {
+            auto& l = createObject("Loading").addComponent<loading>();
+            l.GoToSavana[0] = c.onSavana;
+        });
+        Prefs::setInt(prefs::CurrentLevel, c.level);
+        e.openScene("Loading");
+        e.runFor(0.95, kFrame);
+        EXPECT_EQ(activeSceneName(), "Loading");
+        e.runFor(0.1, kFrame);
+        EXPECT_EQ(activeSceneName(), c.opens);
+    }
+}
+
+TEST_F(ProgressionTest, LoadingCompanionsGoAfterSevenSecondsAndTheCountdownRepeats) {
+    Engine e;
+    auto& panel = createObject("Panel");
+    panel.addComponent<loadingPanel>();
+    Ref<GameObject> p(panel);
+    auto& timer = createObject("Timer").addComponent<LoadRewarded>();
+    EXPECT_FLOAT_EQ(timer.interval, 10.0f);
+    e.runFrame(kFrame);
+    EXPECT_NEAR(timer.interval, 5.0f - kFrame, 1e-4);
+    e.runFor(6.9, kFrame);
+    EXPECT_TRUE(p);
+    e.runFor(0.2, kFrame);
+    EXPECT_FALSE(p);
+    float lowest = 10.0f;
+    bool reset = false;
+    for (int i = 0; i < 400; ++i) {
+        const float before = timer.interval;
+        e.runFrame(kFrame);
+        lowest = std::min(lowest, timer.interval);
+        if (timer.interval == 5.0f && before <= 0.0f) reset = true;
+    }
+    EXPECT_TRUE(reset) << "at or below 0 it reads 5 again in the next frame";
+    EXPECT_GT(lowest, -kFrame - 1e-4);
+}
+
+TEST_F(ProgressionTest, TheWholePathFromTheMapThroughARaceBackToTheMap) {
+    map();
+    ASSERT_TRUE(icon(1).btn->click());
+    engine->runFrame(kFrame);
+    EXPECT_EQ(activeSceneName(), "Loading");
+    engine->runFor(1.1, kFrame);
+    ASSERT_EQ(activeSceneName(), "Savana");
+    createObject("Rider").addComponent<BotRider>(savana::track(), BotRider::Style::Bot);
+    engine->runFrame(kFrame);
+    ASSERT_TRUE(pressButton("ButtonsBtn"));
+    engine->runFrame(kFrame);
+    ASSERT_TRUE(pressButton("StartBtn"));
+    bool pressed = false;
+    for (int i = 0; i < 60 * 200 && !pressed; ++i) {
+        engine->runFrame(kFrame);
+        pressed = pressButton("NextLevelBtn");
+    }
+    ASSERT_TRUE(pressed);
+    const int stars = QuestManager::ins->stars;
+    EXPECT_GE(stars, 1);
+    engine->runFrame(kFrame);
+    engine->runFrame(kFrame);
+    EXPECT_EQ(activeSceneName(), "LevelSelection");
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_TRUE(icon(2).btn->interactable());
+    EXPECT_EQ((*stored()->getStars())[0], stars);
+    EXPECT_TRUE((*stored()->getLevels())[1]);
+}
