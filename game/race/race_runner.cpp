@@ -34,7 +34,9 @@ RaceReport rideRace(Engine& engine, const RaceRun& run) {
     r.rider = BotRider::name(run.rider);
     r.seed = run.seed;
     Random::seed(run.seed);
+    // As the level map's icon does when a level starts.
     Prefs::setInt(prefs::CurrentLevel, run.level);
+    Prefs::setInt(prefs::Complete, run.level);
     r.coinsBefore = Prefs::getInt(prefs::coins);
     engine.openScene("Savana");
     createObject("Rider").addComponent<BotRider>(savana::track(), run.rider);
