@@ -2,6 +2,7 @@
 // name the file and say what is wrong.
 
 #include "game/frontend/level_data.h"
+#include "tool_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +19,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The tool sits in <build>/tools/ and this test in <build>/tests/.
 fs::path toolPath() {
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" /
-           "hoofbeat-progress";
+    return tooltest::toolPath("hoofbeat-progress");
 }
 
 fs::path fixture(const char* name) {
     return fs::path(HOOFBEAT_FIXTURES) / "progress" / name;
 }
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using tooltest::slurp;
 
 class ProgressTool : public ::testing::Test {
   protected:
@@ -47,37 +43,9 @@ class ProgressTool : public ::testing::Test {
         if (!dir.empty()) fs::remove_all(dir, ec);
     }
 
-    struct Run {
-        int exit = -1;
-        std::string out, err;
-    };
-
+    using Run = tooltest::Run;
     Run run(std::vector<std::string> args) {
-        fs::path outFile = dir / "stdout", errFile = dir / "stderr";
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            std::FILE* o = std::freopen(outFile.c_str(), "w", stdout);
-            std::FILE* e = std::freopen(errFile.c_str(), "w", stderr);
-            if (!o || !e) ::_exit(127);
-            std::vector<char*> argv;
-            std::string program = toolPath().string();
-            argv.push_back(program.data());
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
-        Run r;
-        int status = 0;
-        if (pid < 0 || ::waitpid(pid, &status, 0) != pid) {
-            ADD_FAILURE() << "could not run " << toolPath();
-            return r;
-        }
-        r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        r.out = slurp(outFile);
-        r.err = slurp(errFile);
-        return r;
+        return tooltest::run(toolPath(), std::move(args), dir);
     }
 
     fs::path dir;
