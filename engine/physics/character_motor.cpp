@@ -93,8 +93,9 @@ void CharacterMotor::fixedUpdate() {
     }
 
     const Vec3 before = transform().position();
+    const Ref<CharacterMotor> self(this);
     const CollisionFlags flags = cc->move(Vec3(flat.x, vy, flat.z) * dt);
-    if (!isActiveAndEnabled()) return; // a contact callback may switch us off
+    if (!self || !isActiveAndEnabled()) return; // a contact callback may take us away
     const Vec3 moved = transform().position() - before;
 
     grounded = hasFlags(flags, CollisionBelow) && !jumped;

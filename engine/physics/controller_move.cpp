@@ -396,6 +396,7 @@ CollisionFlags WorldImpl::move(ColliderRecord& self, const Vec3& delta) {
     }
     self.seenEpoch = epoch;
     cc.flags_ = m.flags;
+    const CollisionFlags result = m.flags; // a callback may take the controller away
 
     // The first touch of each collider, in the order they were touched.
     std::vector<const Touch*> firsts;
@@ -418,7 +419,7 @@ CollisionFlags WorldImpl::move(ColliderRecord& self, const Vec3& delta) {
                    t->point, t->normal});
     }
     flush();
-    return cc.flags_;
+    return result;
 }
 
 } // namespace engine::detail

@@ -81,7 +81,8 @@ template <class Fn> void sendToObjects(Collider& self, const Ref<Collider>& othe
     if (Rigidbody* rb = self.attachedRigidbody())
         if (&rb->gameObject() != objects[0]) objects[1] = &rb->gameObject();
     for (GameObject* go : objects) {
-        if (!go) continue;
+        // An object on its way out has had its onDisable; it hears no more.
+        if (!go || go->isDestroying()) continue;
         Ref<GameObject> alive(go);
         std::vector<Ref<Component>> comps;
         comps.reserve(go->components().size());
@@ -226,7 +227,7 @@ void WorldImpl::classify(ColliderRecord* r) {
     Collider& c = *r->collider;
     r->trigger = c.isTrigger() && !r->controller;
     Rigidbody* rb = r->controller ? nullptr : c.attachedRigidbody();
-    r->body = rb && !rb->isKinematic();
+    r->body = rb != nullptr;
     r->owner = rb ? static_cast<const void*>(&rb->gameObject()) : &c.gameObject();
     if (r->controller || rb) r->moving = true;
 }
@@ -478,6 +479,8 @@ void WorldImpl::syncRecord(ColliderRecord* r, bool ownMove) {
         insert(r); // logs once
         return;
     }
+    const btTransform& was = r->object.getWorldTransform();
+    if (pose.getOrigin() == was.getOrigin() && pose.getBasis() == was.getBasis()) return;
     r->object.setWorldTransform(pose);
     if (!r->moving && stepCount > r->addedAtStep) {
         // A collider that moves after its first step is a mover from now on;
@@ -609,6 +612,7 @@ void WorldImpl::deliver(const Event& e) {
     case EventType::ControllerHit: {
         auto* cc = static_cast<CharacterController*>(a);
         GameObject& go = cc->gameObject();
+        if (go.isDestroying()) return;
         Ref<GameObject> alive(go);
         std::vector<Ref<Component>> comps;
         for (const auto& c : go.components())

@@ -14,9 +14,7 @@ bool finiteQuat(const Quat& q) {
 } // namespace
 
 void Rigidbody::setKinematic(bool kinematic) {
-    if (kinematic_ == kinematic) return;
     kinematic_ = kinematic;
-    colliderSetChanged();
 }
 
 Vec3 Rigidbody::position() const {

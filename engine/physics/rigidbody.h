@@ -1,11 +1,13 @@
 #pragma once
 // A rigid body: the colliders on its object and below it (those without a
-// body of their own) move with it as one. Bodies are moved by code, not by
-// forces: there is no gravity or push-back. What the flag changes is the
-// contacts: a solid contact that involves a non-kinematic body and another
-// solid collider (not a controller: controllers report their own touches)
-// is a collision begin for both objects; a kinematic body only reports
-// trigger overlaps.
+// body of their own) move with it as one. A solid contact between a body's
+// collider and another solid collider (not a controller: controllers report
+// their own touches) is a collision begin for both objects, judged at each
+// physics step; triggers see bodies like any mover.
+//
+// There are no forces in this world: every body goes only where code puts
+// it, so the kinematic flag changes nothing here. It is kept for the code
+// that sets and reads it.
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"

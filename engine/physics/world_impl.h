@@ -106,7 +106,7 @@ ATTRIBUTE_ALIGNED16(struct) ColliderRecord {
     float height = 0.0f;
     bool trigger = false;
     bool moving = false; // controller, rigid body, or moved since its first step
-    bool body = false;   // attached to a non-kinematic rigid body
+    bool body = false;   // attached to a rigid body
     bool inBullet = false;
     bool sizeBad = false, poseBad = false;
     bool sizeLogged = false, poseLogged = false;

@@ -211,7 +211,7 @@ TEST(Triggers, TheOrderDoesNotDependOnTheOrderObjectsWereMade) {
     EXPECT_EQ(forward, run(true));
 }
 
-TEST(Contacts, ARigidBodyBeginsContactsWithSolidsOnceAndKinematicOnesDoNot) {
+TEST(Contacts, ARigidBodyBeginsEachContactWithASolidOnce) {
     EventLog log; // outlives the engine, which still reports while it tears down
     Engine engine;
     box("Wall", {0.0f, 1.0f, 4.0f}, {6.0f, 2.0f, 1.0f}).addComponent<Recorder>(log);
@@ -227,13 +227,15 @@ TEST(Contacts, ARigidBodyBeginsContactsWithSolidsOnceAndKinematicOnesDoNot) {
               (std::vector<std::string>{"Animal collide Terrain", "Terrain collide Animal",
                                         "Animal collide Wall", "Wall collide Animal"}));
 
+    // Lifted clear and put back: the terrain contact begins again, kinematic or not.
     log.lines.clear();
+    body.setKinematic(true);
     body.movePosition({0.0f, 5.0f, 0.0f});
     engine.runFrame(kFrame);
-    body.setKinematic(true);
     body.movePosition({0.0f, 0.5f, 0.0f});
     engine.runFrames(3, kFrame);
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"Animal collide Terrain", "Terrain collide Animal"}));
 }
 
 TEST(Contacts, IgnoredPairsNeitherBlockNorReport) {
@@ -311,4 +313,45 @@ TEST(Colliders, BadSizesAndPositionsAreLeftOutWithOneLogLine) {
     EXPECT_TRUE(capsule.inWorld());
     EXPECT_TRUE(lost.getComponent<BoxCollider>()->inWorld());
     EXPECT_EQ(Physics::raycast({5.0f, 10.0f, 5.0f}, kDown).gameObject(), &lost);
+}
+
+TEST(Colliders, OnesKeptAcrossASceneLoadCarryOnInTheirNewScene) {
+    Engine engine;
+    struct Keep : Component {
+        void awake() override { dontDestroyOnLoad(gameObject()); }
+    };
+    engine.registerScene("First", [](Scene&) {
+        box("Keeper", {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}).addComponent<Keep>();
+        box("Local", {5.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
+    });
+    engine.registerScene("Second", [](Scene&) {});
+    ASSERT_TRUE(engine.openScene("First"));
+    engine.runFrame(kFrame);
+    ASSERT_TRUE(engine.openScene("Second"));
+    GameObject* keeper = findObject("Keeper");
+    ASSERT_NE(keeper, nullptr);
+    auto* collider = keeper->getComponent<BoxCollider>();
+    EXPECT_TRUE(collider->inWorld());
+    keeper->transform().setPosition({1.0f, 0.0f, 0.0f});
+    engine.runFrames(2, kFrame);
+    destroy(*keeper);
+    engine.runFrames(2, kFrame);
+    EXPECT_EQ(findObject("Keeper"), nullptr);
+}
+
+TEST(Contacts, ACollidersBelowABodyReportToTheBodysObjectToo) {
+    EventLog log;
+    Engine engine;
+    box("Zone", {0.0f, 0.0f, 0.0f}, {4.0f, 4.0f, 4.0f}, true);
+    GameObject& cart = createObject("Cart");
+    cart.transform().setPosition({0.0f, 0.0f, -10.0f});
+    cart.addComponent<Rigidbody>();
+    cart.addComponent<Recorder>(log);
+    GameObject& wheel = box("Wheel", {0.0f, 0.0f, -10.0f}, {0.5f, 0.5f, 0.5f});
+    wheel.transform().setParent(&cart.transform());
+    wheel.addComponent<Recorder>(log);
+    engine.runFrame(kFrame);
+    cart.transform().setPosition({0.0f, 0.0f, 0.0f});
+    engine.runFrame(kFrame);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Wheel enter Zone", "Cart enter Zone"}));
 }
