@@ -86,7 +86,12 @@ void Engine::openNow(std::string name) {
     builder(*active_);
     building_ = nullptr;
     active_->live_ = true;
-    goLive(active_->objects());
+    // Objects the builder made persistent wake with the scene that made them.
+    std::vector<GameObject*> waking = active_->objects();
+    for (const auto& r : builtPersistent_)
+        if (GameObject* g = r.get()) waking.push_back(g);
+    builtPersistent_.clear();
+    goLive(waking);
     // Every component has had awake and onEnable; now all of them start,
     // before the scene's first frame.
     runPendingStarts();

@@ -118,6 +118,7 @@ class Engine {
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     Scene* building_ = nullptr;
+    std::vector<Ref<GameObject>> builtPersistent_; // made persistent while a scene was being built
     int buildDepth_ = 0;
     std::string pendingLoad_;
     bool hasPendingLoad_ = false;

@@ -94,3 +94,14 @@ TEST_F(SceneTest, LoadDestroysSequencesOfTheOldScene) {
     engine.runFrame(kFrame);
     EXPECT_EQ(engine.scheduler().runningCount(), 0u);
 }
+
+TEST_F(SceneTest, AnObjectMadePersistentWhileTheSceneIsBuiltWakesWithIt) {
+    engine.registerScene("Keeper", [this](Scene& s) {
+        auto& keeper = s.createObject("Keeper");
+        keeper.addComponent<Probe>(j, false);
+        dontDestroyOnLoad(keeper);
+    });
+    engine.openScene("Keeper");
+    EXPECT_EQ(j->events,
+              (std::vector<std::string>{"Keeper:awake", "Keeper:enable", "Keeper:start"}));
+}
