@@ -137,8 +137,10 @@ void Engine::dontDestroyOnLoad(GameObject& object) {
         for (auto it = ch.rbegin(); it != ch.rend(); ++it)
             stack.push_back(&(*it)->gameObject());
     }
-    for (GameObject* g : tree)
+    for (GameObject* g : tree) {
         persistent_->adopt(g->scene_->release(*g));
+        if (building_) builtPersistent_.emplace_back(*g);
+    }
 }
 
 // ---- frames ---------------------------------------------------------------------
