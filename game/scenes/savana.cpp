@@ -401,7 +401,7 @@ void buildCameras(QuestManager& q) {
 
 void buildSavana(Scene&) {
     scenes::sun({50, -35, 0}, {1.0f, 0.94f, 0.82f, 1}, {0.52f, 0.47f, 0.40f, 1},
-                {0.86f, 0.78f, 0.62f, 1}, 120.0f, 520.0f);
+                {0.80f, 0.84f, 0.88f, 1}, 120.0f, 520.0f);
     buildWorld();
 
     // The race controller's fields are all set below; it wakes when the scene opens.
