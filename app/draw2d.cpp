@@ -123,6 +123,7 @@ void Draw2D::begin(int width, int height) {
     width_ = width;
     height_ = height;
     vertices_.clear();
+    segments_.clear();
     current_ = white_;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -199,22 +200,33 @@ void Draw2D::text(std::string_view utf8, const Rect2& box, float size, Rgba colo
 }
 
 void Draw2D::flush() {
-    if (vertices_.empty()) return;
-    glUseProgram(program_);
-    glUniform2f(screenLoc_, static_cast<float>(width_), static_cast<float>(height_));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, current_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
-                 vertices_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-    DrawCounter::add();
-    vertices_.clear();
+    // Only closes the run of quads on the current texture: the whole frame's
+    // vertices go to the driver in one upload at end(), because a software
+    // driver waits for pending draws when a buffer they read is replaced.
+    const std::size_t start =
+        segments_.empty() ? 0 : segments_.back().first + segments_.back().count;
+    if (vertices_.size() > start) segments_.push_back({current_, start, vertices_.size() - start});
 }
 
 void Draw2D::end() {
     flush();
+    if (!segments_.empty()) {
+        glUseProgram(program_);
+        glUniform2f(screenLoc_, static_cast<float>(width_), static_cast<float>(height_));
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                     vertices_.data(), GL_STREAM_DRAW);
+        for (const Segment& seg : segments_) {
+            glBindTexture(GL_TEXTURE_2D, seg.texture);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(seg.first),
+                         static_cast<GLsizei>(seg.count));
+            DrawCounter::add();
+        }
+    }
+    vertices_.clear();
+    segments_.clear();
     glBindVertexArray(0);
 }
 

@@ -56,6 +56,11 @@ class Draw2D {
     GLint screenLoc_ = -1;
     GLuint current_ = 0;
     std::vector<Vertex> vertices_;
+    struct Segment {
+        GLuint texture;
+        std::size_t first, count;
+    };
+    std::vector<Segment> segments_;
     int width_ = 1, height_ = 1;
 };
 

@@ -1,12 +1,14 @@
 #include "app/game_app.h"
 
 #include "app/audio_device.h"
+#include "app/autoplay.h"
 #include "app/demo_scene.h"
 #include "app/draw2d.h"
 #include "app/font.h"
 #include "app/frame_stats.h"
 #include "app/gl_util.h"
 #include "app/input_mapper.h"
+#include "app/render_scale.h"
 #include "app/scene_look.h"
 #include "app/scene_renderer.h"
 #include "app/screenshot.h"
@@ -105,6 +107,9 @@ class Game final : public ScriptHost {
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
     SceneLook look_;
+    RenderScale renderScale_;
+    bool softwareRenderer_ = false;
+    std::optional<Autoplay> autoplay_;
     const engine::Scene* lookedAt_ = nullptr;
     AudioDevice audio_;
     std::unique_ptr<DeviceMixer> mixer_;
@@ -302,6 +307,16 @@ bool Game::setUp(int* exitCode) {
         return false;
     }
     engine::Screen::setSize(window_->width(), window_->height());
+    {
+        const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const std::string renderer = r ? r : "";
+        softwareRenderer_ = renderer.find("llvmpipe") != std::string::npos ||
+                            renderer.find("softpipe") != std::string::npos ||
+                            renderer.find("swrast") != std::string::npos;
+        if (softwareRenderer_)
+            engine::Log::line("render: software rasteriser; the 3D view drops resolution when "
+                              "frames run long");
+    }
     audio_.open();
     mixer_ = std::make_unique<DeviceMixer>(audio_);
     gui_ = std::make_unique<engine::Gui>();
@@ -324,6 +339,12 @@ bool Game::setUp(int* exitCode) {
         return true;
     });
 
+    if (options_.autoplay) {
+        if (Autoplay::available())
+            autoplay_.emplace();
+        else
+            engine::Log::line("autoplay: this build has no bot rider; nobody rides");
+    }
     engine_->openScene(*first);
     *exitCode = 0;
     return true;
@@ -372,7 +393,7 @@ void Game::drawFrame() {
         lookedAt_ = &engine_->activeScene();
         look_.sceneChanged(lookedAt_->name());
     }
-    scene_->render(w, h);
+    scene_->render(w, h, softwareRenderer_ ? renderScale_.scale() : 1.0f);
     ui_->render(w, h, gui_.get());
 }
 
@@ -381,6 +402,7 @@ bool Game::frame(double dt) {
     if (script_ && !script_->finished()) {
         if (!script_->beforeFrame(*this, dt)) return false;
     }
+    if (autoplay_) autoplay_->beforeFrame();
     engine_->runFrame(dt);
     if (engine::Application::quitRequested()) quit_ = true;
     applyCursor();
@@ -424,9 +446,15 @@ int Game::run() {
             }
             pendingShot_.clear();
         }
+        // With vsync the swap waits for the screen; the work is done before it.
+        if (softwareRenderer_ && window_->hasVsync()) glFinish();
+        const auto workEnd = Clock::now();
         window_->swap();
         const auto frameEnd = Clock::now();
-        stats.add(msBetween(frameStart, frameEnd), DrawCounter::frame);
+        const double workMs = msBetween(frameStart, window_->hasVsync() ? workEnd : frameEnd);
+        stats.add(workMs, DrawCounter::frame);
+        if (softwareRenderer_)
+            renderScale_.frameDone(workMs, engine::Application::targetFrameRate());
         if (firstFrame) {
             engine::Log::line("app: first frame drawn ",
                               static_cast<long>(msBetween(started, frameEnd)), " ms after start");

@@ -3,6 +3,8 @@
 #include "app/gl_util.h"
 
 #include "engine/core/engine.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -42,7 +45,7 @@ out vec2 vUv;
 out float vFog;
 void main() {
     vec4 w = aModel * vec4(aPos, 1.0);
-    vec3 n = normalize(transpose(inverse(mat3(aModel))) * aNormal);
+    vec3 n = normalize(mat3(aModel) * aNormal);
     // Half-Lambert keeps the shaded sides of the procedural shapes readable.
     float d = dot(n, -uLightDir);
     float wrap = max(d, 0.0) * 0.8 + 0.2 * (d * 0.5 + 0.5);
@@ -91,7 +94,9 @@ uniform vec3 uGround;
 out vec4 fragColor;
 void main() {
     float e = vDir.y * inversesqrt(dot(vDir, vDir));
-    vec3 c = e >= 0.0 ? mix(uHorizon, uZenith, clamp(e * 1.8, 0.0, 1.0))
+    // A thin band of haze on the horizon, clear sky above it.
+    float up = clamp(e * 6.0, 0.0, 1.0);
+    vec3 c = e >= 0.0 ? mix(uHorizon, uZenith, up * (2.0 - up))
                       : mix(uHorizon, uGround, clamp(-e * 5.0, 0.0, 1.0));
     fragColor = vec4(c, 1.0);
 }
@@ -169,11 +174,17 @@ struct Frustum {
     }
 };
 
-void setInstanceAttributes() {
+// Bounding radius (metres) from which a piece counts as ground rather than scenery.
+constexpr float kBigRadius = 60.0f;
+
+// Instance matrices of the whole view live in one buffer; each draw points
+// its VAO at its own run of them.
+void setInstanceAttributes(std::size_t firstInstance = 0) {
+    const std::size_t base = firstInstance * sizeof(engine::Mat4);
     for (int i = 0; i < 4; ++i) {
         glEnableVertexAttribArray(GLuint(3 + i));
         glVertexAttribPointer(GLuint(3 + i), 4, GL_FLOAT, GL_FALSE, sizeof(engine::Mat4),
-                              reinterpret_cast<void*>(sizeof(float) * 4 * i));
+                              reinterpret_cast<void*>(base + sizeof(float) * 4 * i));
         glVertexAttribDivisor(GLuint(3 + i), 1);
     }
 }
@@ -242,6 +253,11 @@ SceneRenderer::~SceneRenderer() {
     }
     for (auto& [id, t] : textures_)
         glDeleteTextures(1, &t.id);
+    if (fbo_) {
+        glDeleteFramebuffers(1, &fbo_);
+        glDeleteTextures(1, &fboColor_);
+        glDeleteRenderbuffers(1, &fboDepth_);
+    }
     for (GLuint p : {litProgram_, skyProgram_, shadowProgram_, particleProgram_})
         if (p) glDeleteProgram(p);
     GLuint buffers[] = {instanceVbo_, quadVbo_, particleVbo_};
@@ -341,23 +357,65 @@ void SceneRenderer::collectGarbage() {
     }
 }
 
-void SceneRenderer::render(int width, int height) {
+bool SceneRenderer::bindScaledTarget(int w, int h) {
+    if (!fbo_) {
+        glGenFramebuffers(1, &fbo_);
+        glGenTextures(1, &fboColor_);
+        glGenRenderbuffers(1, &fboDepth_);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    if (w != fboW_ || h != fboH_) {
+        glBindTexture(GL_TEXTURE_2D, fboColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fboColor_, 0);
+        glBindRenderbuffer(GL_RENDERBUFFER, fboDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fboDepth_);
+        fboW_ = w;
+        fboH_ = h;
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return false;
+    }
+    return true;
+}
+
+void SceneRenderer::render(int width, int height, float scale) {
     ++frame_;
-    glViewport(0, 0, width, height);
+    int w = width, h = height;
+    bool scaled = false;
+    if (scale < 0.999f) {
+        w = std::max(1, int(std::lround(float(width) * scale)));
+        h = std::max(1, int(std::lround(float(height) * scale)));
+        scaled = bindScaledTarget(w, h);
+        if (!scaled) w = width, h = height;
+    }
+    glViewport(0, 0, w, h);
     glDepthMask(GL_TRUE);
     glClearColor(0.55f, 0.72f, 0.92f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!engine::Engine::currentOrNull()) return;
-    gather();
-    buildStaticBatches();
-    bool first = true;
-    for (engine::Camera* camera : engine::Camera::allCameras()) {
-        renderCamera(*camera, width, height, first);
-        first = false;
+    if (engine::Engine::currentOrNull()) {
+        gather();
+        buildStaticBatches();
+        bool first = true;
+        for (engine::Camera* camera : engine::Camera::allCameras()) {
+            renderCamera(*camera, w, h, first);
+            first = false;
+        }
+        collectGarbage();
+    }
+    glDisable(GL_SCISSOR_TEST);
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        DrawCounter::add();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
-    collectGarbage();
 }
 
 void SceneRenderer::gather() {
@@ -476,6 +534,13 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
             g.transparent = m->color().a < 0.999f || contains(m->shader(), "transparent") ||
                             contains(m->shader(), "fade");
             g.nearest = 1e30f;
+            g.big = false;
+            g.size = 0.0f;
+        }
+        const float size = gm->radius * scale;
+        if (size > kBigRadius) {
+            g.big = true;
+            g.size = std::max(g.size, size);
         }
         g.instances.push_back(model);
         g.nearest = std::min(g.nearest, glm::distance(c, eye));
@@ -497,10 +562,30 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
     for (Group& g : groups_)
         if (!g.instances.empty()) (g.transparent ? transparent : opaque).push_back(&g);
     std::sort(opaque.begin(), opaque.end(), [](const Group* a, const Group* b) {
-        return a->material != b->material ? a->material < b->material : a->nearest < b->nearest;
+        // Front to back, so hidden pixels fail the depth test before shading.
+        // Huge pieces (ground, track) go last, smaller before bigger: a track
+        // lies on the ground, so drawn first it keeps the ground from shading
+        // the same pixels again.
+        if (a->big != b->big) return b->big;
+        if (a->big) return a->size < b->size;
+        return a->nearest < b->nearest;
     });
     std::sort(transparent.begin(), transparent.end(),
               [](const Group* a, const Group* b) { return a->nearest > b->nearest; });
+
+    // One upload for every instance of the view, the racers' shadows included:
+    // a software driver stalls when a buffer that pending draws read is replaced.
+    instanceData_.clear();
+    for (std::vector<Group*>* list : {&opaque, &transparent})
+        for (Group* g : *list) {
+            g->first = instanceData_.size();
+            instanceData_.insert(instanceData_.end(), g->instances.begin(), g->instances.end());
+        }
+    const std::size_t firstBlob = instanceData_.size();
+    const std::size_t blobCount = collectShadows(eye);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData_.size() * sizeof(engine::Mat4)),
+                 instanceData_.data(), GL_STREAM_DRAW);
 
     // Light, ambient and fog.
     engine::Vec3 lightDir = glm::normalize(engine::Vec3(0.3f, -1.0f, 0.4f));
@@ -543,10 +628,9 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
         glBindTexture(GL_TEXTURE_2D, gpuTexture(m.mainTexture()));
         // Mirrored objects turn their triangles around.
         glFrontFace(g.mirrored ? GL_CCW : GL_CW);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.instances.size() * sizeof(engine::Mat4)),
-                     g.instances.data(), GL_STREAM_DRAW);
         glBindVertexArray(g.mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        setInstanceAttributes(g.first);
         glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(g.instances.size()));
         DrawCounter::add();
@@ -555,7 +639,7 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
     for (const Group* g : opaque)
         drawGroup(*g);
     if (first) drawSky(viewProj, camera);
-    drawShadows(viewProj, eye);
+    drawShadows(viewProj, firstBlob, blobCount);
     if (!transparent.empty()) {
         glUseProgram(litProgram_);
         glEnable(GL_BLEND);
@@ -572,8 +656,13 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
 }
 
 void SceneRenderer::drawSky(const engine::Mat4& viewProj, const engine::Camera& camera) {
+    // A camera left at its default background gets a daylight blue; one the
+    // scene coloured keeps its colour overhead.
     const engine::Color bg = camera.backgroundColor;
-    engine::Vec3 zenith(bg.r, bg.g, bg.b);
+    constexpr engine::Color kCameraDefault{0.19f, 0.3f, 0.47f, 1.0f}; // Camera's own default
+    const bool defaultBackground = bg == kCameraDefault;
+    engine::Vec3 zenith =
+        defaultBackground ? engine::Vec3(0.33f, 0.56f, 0.9f) : engine::Vec3(bg.r, bg.g, bg.b);
     engine::Vec3 horizon =
         engine::RenderSettings::fog
             ? engine::Vec3(engine::RenderSettings::fogColor.r, engine::RenderSettings::fogColor.g,
@@ -600,22 +689,47 @@ void SceneRenderer::drawSky(const engine::Mat4& viewProj, const engine::Camera& 
     glEnable(GL_CULL_FACE);
 }
 
-void SceneRenderer::drawShadows(const engine::Mat4& viewProj, const engine::Vec3& eye) {
-    // Soft blobs under the racers: the player's mount and the opponents.
-    std::vector<engine::Mat4> blobs;
+std::size_t SceneRenderer::collectShadows(const engine::Vec3& eye) {
+    // Soft blobs under the racers: the player's mount and the opponents, on
+    // the ground below them (found with a ray when the scene has physics), a
+    // little smaller and fainter the higher they jump.
+    engine::PhysicsWorld* world =
+        engine::Engine::current().activeScene().findSystem<engine::PhysicsWorld>();
+    std::size_t n = 0;
     for (const char* tag : {"Player", "Opponent"}) {
         for (engine::GameObject* go : engine::findGameObjectsWithTag(tag)) {
             const engine::Vec3 p = go->transform().position();
             if (glm::distance(p, eye) > 150.0f) continue;
-            const float s = 0.9f * std::max(0.2f, go->transform().lossyScale().x);
-            engine::Mat4 m =
-                glm::translate(engine::Mat4(1.0f), p + engine::Vec3(0.0f, 0.03f, 0.0f));
-            m = m * glm::mat4_cast(go->transform().rotation());
+            engine::Vec3 ground = p;
+            engine::Vec3 normal = engine::kUp;
+            if (world) {
+                // From just under the feet, so the racer's own capsule is not hit.
+                const engine::RaycastHit hit =
+                    world->raycast(p - engine::kUp * 0.005f, engine::kDown, 30.0f);
+                if (hit) {
+                    ground = hit.point;
+                    normal = hit.normal;
+                }
+            }
+            const float height = std::max(0.0f, p.y - ground.y);
+            const float s =
+                0.9f * std::max(0.2f, go->transform().lossyScale().x) / (1.0f + 0.25f * height);
+            const engine::Vec3 fwd = engine::normalizeOrZero(
+                go->transform().forward() - normal * glm::dot(go->transform().forward(), normal));
+            engine::Mat4 m = glm::translate(engine::Mat4(1.0f), ground + normal * 0.04f);
+            if (fwd != engine::Vec3(0.0f))
+                m = m * glm::mat4_cast(engine::lookRotation(fwd, normal));
             m = glm::scale(m, engine::Vec3(s * 0.8f, 1.0f, s * 1.3f));
-            blobs.push_back(m);
+            instanceData_.push_back(m);
+            ++n;
         }
     }
-    if (blobs.empty()) return;
+    return n;
+}
+
+void SceneRenderer::drawShadows(const engine::Mat4& viewProj, std::size_t first,
+                                std::size_t count) {
+    if (count == 0) return;
     glUseProgram(shadowProgram_);
     glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uViewProj"), 1, GL_FALSE,
                        &viewProj[0][0]);
@@ -625,11 +739,10 @@ void SceneRenderer::drawShadows(const engine::Mat4& viewProj, const engine::Vec3
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -4.0f);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(blobs.size() * sizeof(engine::Mat4)), blobs.data(),
-                 GL_STREAM_DRAW);
     glBindVertexArray(quadVao_);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(blobs.size()));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    setInstanceAttributes(first);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(count));
     DrawCounter::add();
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
@@ -650,8 +763,12 @@ void SceneRenderer::drawParticles(const engine::Mat4& viewProj, const engine::Ca
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glBindVertexArray(particleVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    struct Run {
+        GLuint texture;
+        std::size_t first, count;
+    };
+    std::vector<Run> runs;
+    particleVerts_.clear();
     for (engine::ParticleSystem* ps : systems) {
         if (!ps->enabled() || ps->particles().empty()) continue;
         const bool local = ps->simulationSpace == engine::SimulationSpace::Local;
@@ -662,7 +779,7 @@ void SceneRenderer::drawParticles(const engine::Mat4& viewProj, const engine::Ca
             tint = ps->material->color();
             if (ps->material->mainTexture()) tex = gpuTexture(ps->material->mainTexture());
         }
-        particleVerts_.clear();
+        const std::size_t first = particleVerts_.size() / 9;
         for (const engine::Particle& p : ps->particles()) {
             const engine::Vec3 c =
                 local ? engine::Vec3(model * engine::Vec4(p.position, 1.0f)) : p.position;
@@ -676,12 +793,19 @@ void SceneRenderer::drawParticles(const engine::Mat4& viewProj, const engine::Ca
                                       {corners[idx].x, corners[idx].y, corners[idx].z, uvs[idx][0],
                                        uvs[idx][1], col.r, col.g, col.b, col.a});
         }
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, tex);
+        runs.push_back({tex, first, particleVerts_.size() / 9 - first});
+    }
+    if (!runs.empty()) {
+        glBindVertexArray(particleVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleVerts_.size() * sizeof(float)),
                      particleVerts_.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, GLsizei(particleVerts_.size() / 9));
-        DrawCounter::add();
+        glActiveTexture(GL_TEXTURE0);
+        for (const Run& run : runs) {
+            glBindTexture(GL_TEXTURE_2D, run.texture);
+            glDrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
+            DrawCounter::add();
+        }
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -30,8 +30,9 @@ class SceneRenderer {
     bool init();
     ~SceneRenderer();
     // Draws every enabled camera into the window; a frame without a camera
-    // shows the plain sky.
-    void render(int width, int height);
+    // shows the plain sky. Below scale 1 the view is drawn at that fraction
+    // of the window's size and stretched to fill it.
+    void render(int width, int height, float scale = 1.0f);
 
   private:
     struct GpuMesh {
@@ -55,7 +56,10 @@ class SceneRenderer {
         GpuMesh* mesh = nullptr;
         bool mirrored = false;
         bool transparent = false;
-        float nearest = 0.0f; // distance of the closest instance, for sorting
+        float nearest = 0.0f;  // distance of the closest instance, for sorting
+        std::size_t first = 0; // where its instances start in the view's buffer
+        bool big = false;      // ground-sized: drawn after the scenery
+        float size = 0.0f;     // its largest bounding radius
         std::vector<engine::Mat4> instances;
     };
 
@@ -85,12 +89,16 @@ class SceneRenderer {
     void buildStaticBatches();
     void renderCamera(engine::Camera& camera, int width, int height, bool first);
     void drawSky(const engine::Mat4& viewProj, const engine::Camera& camera);
-    void drawShadows(const engine::Mat4& viewProj, const engine::Vec3& eye);
+    std::size_t collectShadows(const engine::Vec3& eye);
+    void drawShadows(const engine::Mat4& viewProj, std::size_t first, std::size_t count);
     void drawParticles(const engine::Mat4& viewProj, const engine::Camera& camera);
     GpuMesh* gpuMesh(const std::shared_ptr<engine::Mesh>& mesh);
     GLuint gpuTexture(const std::shared_ptr<const engine::Texture>& texture);
     void collectGarbage();
 
+    bool bindScaledTarget(int width, int height);
+    GLuint fbo_ = 0, fboColor_ = 0, fboDepth_ = 0;
+    int fboW_ = 0, fboH_ = 0;
     GLuint litProgram_ = 0, skyProgram_ = 0, shadowProgram_ = 0, particleProgram_ = 0;
     GLuint instanceVbo_ = 0, white_ = 0, softDot_ = 0;
     GLuint skyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
@@ -101,6 +109,7 @@ class SceneRenderer {
     std::vector<Group> groups_;
     std::vector<float> particleVerts_;
     std::vector<Item> items_;
+    std::vector<engine::Mat4> instanceData_;
     std::unordered_map<const void*, Seen> seen_;             // by renderer
     std::unordered_map<std::uint64_t, StaticBatch> batches_; // by material id
     std::int64_t frame_ = 0;

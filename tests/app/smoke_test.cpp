@@ -197,11 +197,11 @@ TEST_F(Smoke, RaceSceneDrawsSkyGroundAndText) {
     // Not one flat colour.
     const Region all = measure(im, 0, 0, 1, 1);
     EXPECT_GT(all.edges, 0.0005);
-    // Sky: the upper band is light and bluish.
-    const Region sky = measure(im, 0.05, 0.12, 0.95, 0.3);
-    EXPECT_GT(sky.b, sky.r) << "sky " << sky.r << "," << sky.g << "," << sky.b;
-    EXPECT_GT(sky.b, 120);
-    // Ground: the lower band is warmer than the sky (grass and earth, not blue).
+    // Sky: a band under the race's top bar and above the horizon is blue.
+    const Region sky = measure(im, 0.3, 0.115, 0.7, 0.165);
+    EXPECT_GT(sky.b, sky.r + 20) << "sky " << sky.r << "," << sky.g << "," << sky.b;
+    EXPECT_GT(sky.b, 150);
+    // Ground: the lower band is warm earth (or grass), nothing like the sky.
     const Region ground = measure(im, 0.05, 0.8, 0.95, 0.98);
     EXPECT_GT(ground.g + ground.r, 2 * ground.b)
         << "ground " << ground.r << "," << ground.g << "," << ground.b;
@@ -210,13 +210,16 @@ TEST_F(Smoke, RaceSceneDrawsSkyGroundAndText) {
     EXPECT_GT(top.edges, 0.002) << "no text in the top strip";
 }
 
-// The object names of the start button and the countdown text on the race screen.
+// The race screen: the steps that bring up its start button, the button,
+// and the countdown text.
 #ifdef HOOFBEAT_HAS_GAME_SCENES
 constexpr const char* kRaceScene = "Savana";
+constexpr const char* kBeforeStart = "click ButtonsBtn\n"; // the control choice comes first
 constexpr const char* kStartButton = "StartBtn";
-constexpr const char* kCountdown = "CountDown";
+constexpr const char* kCountdown = "CounterText";
 #else
 constexpr const char* kRaceScene = "Demo";
+constexpr const char* kBeforeStart = "";
 constexpr const char* kStartButton = "StartButton";
 constexpr const char* kCountdown = "Countdown";
 #endif
@@ -226,14 +229,14 @@ TEST_F(Smoke, ScriptPressesStartAndSeesTheCountdown) {
     std::ofstream(script) << "# the race screen's start button starts the countdown\n"
                           << "wait 0.1\n"
                           << "expect-scene " << kRaceScene << "\n"
-                          << "click " << kStartButton << "\n"
+                          << kBeforeStart << "click " << kStartButton << "\n"
                           << "wait 0.2\n"
                           << "expect-text " << kCountdown << " 3\n"
                           << "screenshot " << shot.string() << "\n";
     GameRun r =
         runGame({"--scene", kRaceScene, "--fixed-dt", "0.0166667", "--script", script.string()});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("script: 6 steps passed"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("steps passed"), std::string::npos) << r.err;
     Image im;
     ASSERT_TRUE(im.load(shot)) << "the script's screenshot is missing";
 }

@@ -1,0 +1,64 @@
+#include "app/autoplay.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/ui/button.h"
+
+#if HOOFBEAT_WITH_GAME && __has_include("game/mount/bot_rider.h") &&                               \
+                                        __has_include("game/race/quest_manager.h") &&              \
+                                                      __has_include("game/scenes/savana_track.h")
+#include "game/mount/bot_rider.h"
+#include "game/race/quest_manager.h"
+#include "game/scenes/savana_track.h"
+#define HOOFBEAT_HAS_BOT 1
+#endif
+
+namespace app {
+
+namespace {
+
+bool press(const char* objectName) {
+    engine::GameObject* go = engine::findObject(objectName);
+    engine::Button* b = go ? go->getComponent<engine::Button>() : nullptr;
+    return b && b->click();
+}
+
+} // namespace
+
+#ifdef HOOFBEAT_HAS_BOT
+
+bool Autoplay::available() {
+    return true;
+}
+
+void Autoplay::beforeFrame() {
+    engine::Scene& scene = engine::Engine::current().activeScene();
+    QuestManager* race = QuestManager::ins.get();
+    if (!race || scene.name() != "Savana") {
+        scene_ = nullptr;
+        return;
+    }
+    if (scene_ != &scene) {
+        scene_ = &scene;
+        framesInRace_ = 0;
+        engine::createObject("Rider").addComponent<BotRider>(savana::track(), BotRider::Style::Bot);
+        engine::Log::line("autoplay: the bot rider takes the race");
+    }
+    // The instruction panel wants a control choice before its start button shows.
+    ++framesInRace_;
+    if (framesInRace_ == 2) press("ButtonsBtn");
+    if (framesInRace_ == 3) press("StartBtn");
+    if (race->RatePnl && race->RatePnl->activeInHierarchy()) press("LaterBtn");
+}
+
+#else
+
+bool Autoplay::available() {
+    return false;
+}
+
+void Autoplay::beforeFrame() {}
+
+#endif
+
+} // namespace app

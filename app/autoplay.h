@@ -1,0 +1,21 @@
+#pragma once
+// --autoplay: the bot rider rides every race the game opens. It takes the
+// instruction panel's control choice and start button as a player would and
+// then rides through the same virtual input; on the way out of a race it
+// answers the rating prompt with "later".
+
+namespace app {
+
+class Autoplay {
+  public:
+    // True when this build has the bot rider and the race to give it.
+    static bool available();
+    // Once a frame, before the engine runs it.
+    void beforeFrame();
+
+  private:
+    const void* scene_ = nullptr; // the race scene the rider was put in
+    int framesInRace_ = 0;
+};
+
+} // namespace app

@@ -1,0 +1,26 @@
+#pragma once
+// Holds the frame rate on a software rasteriser by drawing the 3D view at a
+// lower resolution when frames take too long, and back up when there is
+// room. The interface is always drawn at full resolution. A hardware GPU
+// never needs it and keeps scale 1.
+
+#include <vector>
+
+namespace app {
+
+class RenderScale {
+  public:
+    static constexpr float kMin = 0.5f;
+    static constexpr int kWindow = 20; // frames per decision
+
+    // One frame's work in milliseconds, against the frame budget of the
+    // target frame rate. Returns the scale for the next frames.
+    float frameDone(double workMs, int targetFps);
+    float scale() const { return scale_; }
+
+  private:
+    std::vector<double> window_;
+    float scale_ = 1.0f;
+};
+
+} // namespace app
