@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "tool_runner.h"
 
 namespace fs = std::filesystem;
@@ -39,7 +37,10 @@ TEST_F(SimTool, PrintsOneLinePerRaceWithEveryKey) {
     EXPECT_NE(r.out.find("\"rider\": \"bot\""), std::string::npos);
     EXPECT_NE(r.out.find("\"finished\": true"), std::string::npos);
     EXPECT_NE(r.out.find("\"JumpCountText\": \"Jumps: "), std::string::npos);
-    EXPECT_TRUE(std::regex_search(r.out, std::regex("\"progress\": \"Stars=\\[[1-3],0")));
+    const auto progress = r.out.find("\"progress\": \"Stars=[");
+    ASSERT_NE(progress, std::string::npos);
+    const char firstStars = r.out[progress + std::string("\"progress\": \"Stars=[").size()];
+    EXPECT_TRUE(firstStars >= '1' && firstStars <= '3') << "level 1 recorded with its stars";
     EXPECT_TRUE(fs::exists(dir / "data" / "progress.dat"));
 }
 

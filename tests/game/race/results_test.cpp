@@ -156,7 +156,9 @@ TEST_F(ResultsTest, TheFinishLineCountsLapsAndTheLastCrossingDecidesByPlace) {
         }
         mount.onTriggerEnter(line);
         EXPECT_EQ(Time::timeScale(), 0.5f) << "the race end slows time";
-        if (laps > 0) EXPECT_EQ(q.ArrivedAtPosition, c.opponentsFirst + 1);
+        if (laps > 0) {
+            EXPECT_EQ(q.ArrivedAtPosition, c.opponentsFirst + 1);
+        }
         seconds(8.0);
         EXPECT_EQ(q.isCompleted, c.passed);
         EXPECT_EQ(q.Failed, !c.passed);
