@@ -31,19 +31,6 @@ void buildRaceScreen(QuestManager& q) {
     Ref<QuestManager> qm(q);
     GameObject& ui = canvas("RaceCanvas");
 
-    // ---- in-race counters (top) ----
-    GameObject& score =
-        panel(ui, "ScorePanel", {{0.5f, 1.0f}, {0, -44}, {900, 64}}, colours::panel);
-    q.ScorePanel = Ref<GameObject>(score);
-    q.JumpCountText = label(score, "JumpCount", "", {{0.12f, 0.5f}, {0, 0}, {220, 56}}, 26);
-    q.ExcellentCountText =
-        label(score, "ExcellentCount", "", {{0.36f, 0.5f}, {0, 0}, {240, 56}}, 26);
-    q.LapsCountText = label(score, "LapsCount", "", {{0.6f, 0.5f}, {0, 0}, {200, 56}}, 26);
-    picture(score, "CoinIcon", {{0.76f, 0.5f}, {0, 0}, {36, 36}}, "coin", colours::gold);
-    q.ExtraCoinsText = label(score, "ExtraCoins", "0", {{0.82f, 0.5f}, {0, 0}, {70, 56}}, 26);
-    picture(score, "BoostIcon", {{0.9f, 0.5f}, {0, 0}, {34, 34}}, "arrow_up", colours::buttonBlue);
-    q.BoostsText = label(score, "Boosts", "0", {{0.96f, 0.5f}, {0, 0}, {50, 56}}, 26);
-
     // ---- in-race buttons ----
     GameObject& gameBtns = group(ui, "GameBtns", {{1.0f, 1.0f}, {-70, -70}, {100, 100}});
     Button& pause = iconButton(gameBtns, "PauseBtn", "pause", {{0.5f, 0.5f}, {0, 0}, {90, 90}},
@@ -53,16 +40,31 @@ void buildRaceScreen(QuestManager& q) {
     q.pauseBtn = Ref<Button>(pause);
     q.GameBtns = hidden(gameBtns);
 
-    // ---- riding controls ----
-    GameObject& controls = group(ui, "ControlPanel", {{0.5f, 0.0f}, {0, 110}, {1280, 220}});
-    holdAxis(controls, "LeftBtn", "arrow_left", {{0.0f, 0.5f}, {110, 0}, {140, 140}}, "Horizontal",
-             -1.0f);
-    holdAxis(controls, "RightBtn", "arrow_right", {{0.0f, 0.5f}, {280, 0}, {140, 140}},
+    // ---- riding controls, with the counters over them ----
+    // The counters ride with the controls: both appear at the start and go at the end.
+    GameObject& controls = group(ui, "ControlPanel", {{0.5f, 0.5f}, {0, 0}, {1280, 720}});
+    controls.getComponent<UiRect>()->stretch();
+    holdAxis(controls, "LeftBtn", "arrow_left", {{0.0f, 0.0f}, {110, 110}, {140, 140}},
+             "Horizontal", -1.0f);
+    holdAxis(controls, "RightBtn", "arrow_right", {{0.0f, 0.0f}, {280, 110}, {140, 140}},
              "Horizontal", 1.0f);
-    holdAxis(controls, "JumpBtn", "arrow_up", {{1.0f, 0.5f}, {-110, 0}, {150, 150}}, "Jump", 1.0f);
-    holdKey(controls, "SpeedBtn", "plus", {{1.0f, 0.5f}, {-280, 40}, {120, 120}}, KeyCode::P);
-    holdKey(controls, "EaseBtn", "arrow_down", {{1.0f, 0.5f}, {-280, -60}, {100, 100}}, KeyCode::E);
+    holdAxis(controls, "JumpBtn", "arrow_up", {{1.0f, 0.0f}, {-110, 110}, {150, 150}}, "Jump",
+             1.0f);
+    holdKey(controls, "SpeedBtn", "plus", {{1.0f, 0.0f}, {-280, 150}, {120, 120}}, KeyCode::P);
+    holdKey(controls, "EaseBtn", "arrow_down", {{1.0f, 0.0f}, {-280, 50}, {100, 100}}, KeyCode::E);
     q.ControlPanel = hidden(controls);
+    // in-race counters (top)
+    GameObject& score =
+        panel(controls, "ScorePanel", {{0.5f, 1.0f}, {0, -44}, {900, 64}}, colours::panel);
+    q.ScorePanel = Ref<GameObject>(score);
+    q.JumpCountText = label(score, "JumpCount", "", {{0.12f, 0.5f}, {0, 0}, {220, 56}}, 26);
+    q.ExcellentCountText =
+        label(score, "ExcellentCount", "", {{0.36f, 0.5f}, {0, 0}, {240, 56}}, 26);
+    q.LapsCountText = label(score, "LapsCount", "", {{0.6f, 0.5f}, {0, 0}, {200, 56}}, 26);
+    picture(score, "CoinIcon", {{0.76f, 0.5f}, {0, 0}, {36, 36}}, "coin", colours::gold);
+    q.ExtraCoinsText = label(score, "ExtraCoins", "0", {{0.82f, 0.5f}, {0, 0}, {70, 56}}, 26);
+    picture(score, "BoostIcon", {{0.9f, 0.5f}, {0, 0}, {34, 34}}, "arrow_up", colours::buttonBlue);
+    q.BoostsText = label(score, "Boosts", "0", {{0.96f, 0.5f}, {0, 0}, {50, 56}}, 26);
 
     // ---- countdown and popups ----
     Text& counter =

@@ -381,7 +381,9 @@ void buildCameras(QuestManager& q) {
     q.MainCam = Ref<GameObject>(cam);
 
     GameObject& fly = createObject("CameraPath");
-    fly.addComponent<Camera>().depth = 1.0f;
+    Camera& flyCam = fly.addComponent<Camera>();
+    flyCam.depth = 1.0f;
+    flyCam.backgroundColor = cam.getComponent<Camera>()->backgroundColor;
     auto& path = fly.addComponent<CameraFlyThrough>();
     for (float at = 0.0f; at < t.length(); at += t.length() / 8.0f)
         path.points.push_back(onTrack(at, -kHalfWidth - 25.0f, 22.0f));
@@ -393,7 +395,9 @@ void buildCameras(QuestManager& q) {
     GameObject& other = createObject("FinishCamera");
     other.transform().setPosition(onTrack(savana::kFinishAt + 14.0f, kHalfWidth + 6.0f, 4.0f));
     other.transform().lookAt(onTrack(savana::kFinishAt - 4.0f, 0.0f, 1.0f));
-    other.addComponent<Camera>().depth = 2.0f;
+    Camera& otherCam = other.addComponent<Camera>();
+    otherCam.depth = 2.0f;
+    otherCam.backgroundColor = cam.getComponent<Camera>()->backgroundColor;
     q.OtherCam = Ref<GameObject>(other);
 }
 
