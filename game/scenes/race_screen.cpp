@@ -84,7 +84,7 @@ void buildRaceScreen(QuestManager& q) {
 
     // ---- tutorial hint (first races) ----
     GameObject& tutorial =
-        panel(ui, "TutorialPnl", {{0.5f, 0.36f}, {0, 0}, {760, 110}}, colours::panel);
+        panel(ui, "TutorialPnl", {{0.5f, 0.8f}, {0, 0}, {760, 90}}, colours::panel);
     label(tutorial, "Hint", "Steer with the arrows, jump with Space, hold P to gallop",
           {{0.5f, 0.5f}, {0, 0}, {740, 100}}, 26);
     tutorial.addComponent<AutoHide>().seconds = 6.0f;
