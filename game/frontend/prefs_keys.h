@@ -28,4 +28,14 @@ inline constexpr std::string_view Atk = "Atk";
 inline constexpr std::string_view PlayerX = "PlayerX"; // float
 inline constexpr std::string_view PlayerY = "PlayerY"; // float
 inline constexpr std::string_view PlayerZ = "PlayerZ"; // float
+
+// The reward package's own bookkeeping; nothing else reads these.
+// Local calendar day (days since 1970-01-01) of the last daily claim, 0 = never.
+inline constexpr std::string_view DailyRewardDay = "DailyRewardDay";
+// The calendar day (1 to 7) claimed last, 0 = none yet.
+inline constexpr std::string_view DailyRewardIndex = "DailyRewardIndex";
+// Seconds since 1970 of a timed slot's last claim, in decimal; a string
+// because a 32-bit integer key runs out in 2038. Empty = never claimed.
+inline constexpr std::string_view TimedRewardAt1 = "TimedRewardAt1";
+inline constexpr std::string_view TimedRewardAt2 = "TimedRewardAt2";
 } // namespace prefs

@@ -7,4 +7,5 @@ class Scene;
 
 void buildLevelSelection(engine::Scene& scene);
 void buildLoading(engine::Scene& scene);
+void buildMainMenu(engine::Scene& scene);
 void buildSavana(engine::Scene& scene);

@@ -1,0 +1,616 @@
+// The main menu: the menu panels over a paddock, the jockey setup, the mount
+// shop of each mode and the daily and timed bonuses.
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_listener.h"
+#include "engine/render/camera.h"
+#include "engine/services/preferences.h"
+#include "game/content/front_end_art.h"
+#include "game/content/models.h"
+#include "game/content/ui_kit.h"
+#include "game/frontend/inappurchase.h"
+#include "game/frontend/main_menu.h"
+#include "game/frontend/prefs_keys.h"
+#include "game/frontend/reward_claims.h"
+#include "game/frontend/set_up_jockey.h"
+#include "game/kit/reward_package.h"
+#include "game/scenes/common.h"
+#include "game/scenes/level_table.h"
+#include "game/scenes/scene_builders.h"
+
+using namespace engine;
+using namespace uikit;
+
+namespace {
+
+// The store pages; a release build points them at the real listings.
+constexpr const char* kAppPage = "https://hoofbeat.example.com/store/app";
+constexpr const char* kDeveloperPage = "https://hoofbeat.example.com/store/developer";
+
+// Where each stage stands in the world, far enough apart that no camera
+// sees another stage.
+constexpr float kRaceStageX = 100.0f;
+constexpr float kShowStageX = 200.0f;
+constexpr float kJockeyStageX = -100.0f;
+constexpr float kMountSpacing = 7.0f;
+
+// The icon picture of a button made by iconButton (its first child).
+Image* iconOf(Button& b) {
+    for (Transform* child : b.transform().children())
+        if (Image* img = child->gameObject().getComponent<Image>()) return img;
+    return nullptr;
+}
+
+GameObject& hidden(GameObject& g) {
+    g.setActive(false);
+    return g;
+}
+
+void hideOnClick(Button& b, GameObject& target) {
+    Ref<GameObject> t(target);
+    b.onClick.add(b, [t] {
+        if (GameObject* g = t.get()) g->setActive(false);
+    });
+}
+
+GameObject& camera(const std::string& name, Transform* parent, Vec3 at, Vec3 lookAt,
+                   Color background) {
+    GameObject& cam = createObject(name, parent);
+    cam.transform().setPosition(at);
+    cam.transform().lookAt(lookAt);
+    Camera& c = cam.addComponent<Camera>();
+    c.setFieldOfView(50.0f);
+    c.backgroundColor = background;
+    return cam;
+}
+
+void stage(GameObject& parent, const std::string& name, float x, float width) {
+    content::part(parent, name, "plane", content::ground("grass", width / 4.0f), {x, 0, 0},
+                  {width, 1, 24});
+}
+
+Text& dayCaption(GameObject& parent, const std::string& name, const std::string& text, float y,
+                 int size) {
+    return label(parent, name, text, {{0.5f, 0.5f}, {0, y}, {130, 30}}, size, colours::textDark);
+}
+
+// ---- the menu -----------------------------------------------------------------
+
+struct Menu {
+    MainMenu* menu = nullptr;
+    GameObject* root = nullptr;
+    GameObject* canvas = nullptr;
+    GameObject* prompts = nullptr;
+};
+
+void paddock() {
+    GameObject& paddock = createObject("Paddock");
+    stage(paddock, "Grass", 0.0f, 60.0f);
+    content::MountLook bay;
+    GameObject& a = createObject("PaddockHorse1", &paddock.transform());
+    a.transform().setPosition({-3.2f, 0, 2.0f});
+    a.transform().setEulerAngles({0, 140, 0});
+    content::mountModel(a, bay);
+    content::MountLook grey;
+    grey.coat = {0.78f, 0.78f, 0.76f, 1};
+    grey.silks = {0.15f, 0.35f, 0.85f, 1};
+    GameObject& b = createObject("PaddockHorse2", &paddock.transform());
+    b.transform().setPosition({-6.4f, 0, 5.0f});
+    b.transform().setEulerAngles({0, 110, 0});
+    content::mountModel(b, grey);
+    for (int i = 0; i < 9; ++i)
+        content::part(paddock, "Rail" + std::to_string(i), "box",
+                      content::material("rail", {0.95f, 0.95f, 0.92f, 1}),
+                      {-14.0f + 3.5f * static_cast<float>(i), 0.9f, 9.0f}, {3.4f, 0.12f, 0.12f});
+}
+
+void mainPanel(Menu& m, GameObject& ui) {
+    MainMenu& menu = *m.menu;
+    GameObject& p = panel(ui, "MainPanel", {{0.75f, 0.5f}, {0, -10}, {470, 560}});
+    menu.MainPanel = p;
+    label(p, "Title", "Hoofbeat", {{0.5f, 1.0f}, {0, -55}, {440, 80}}, 60, colours::gold);
+    Button& playBtn = button(p, "PlayBtn", "Play", {{0.5f, 1.0f}, {0, -145}, {360, 78}},
+                             colours::buttonGreen, 38);
+    playBtn.onClick.add(menu, &MainMenu::play);
+    button(p, "LevelMapBtn", "Level map", {{0.5f, 1.0f}, {0, -235}, {360, 66}})
+        .onClick.add(menu, &MainMenu::GoToLevelSelection);
+    button(p, "DemoBtn", "Quick race", {{0.5f, 1.0f}, {0, -315}, {360, 66}}, colours::buttonBlue)
+        .onClick.add(menu, &MainMenu::playDemo);
+    Button& bonus =
+        button(p, "BonusBtn", "Bonuses", {{0.5f, 1.0f}, {0, -395}, {360, 66}}, colours::buttonBlue);
+    // The bonus panel opens over the menu in the main panel's place.
+    Ref<MainMenu> mm(menu);
+    bonus.onClick.add(bonus, [mm] {
+        if (MainMenu* x = mm.get()) {
+            if (GameObject* g = x->getBonusPnl.get()) g->setActive(true);
+            if (GameObject* g = x->MainPanel.get()) g->setActive(false);
+        }
+    });
+    const float row = -490.0f;
+    button(p, "NameBtn", "Name", {{0.5f, 1.0f}, {-150, row}, {130, 60}}, colours::button, 26)
+        .onClick.add(menu, &MainMenu::ChangeName);
+    button(p, "RateBtn", "Rate", {{0.5f, 1.0f}, {-10, row}, {120, 60}}, colours::button, 26)
+        .onClick.add(menu, &MainMenu::rateUrl);
+    button(p, "MoreGamesBtn", "More", {{0.5f, 1.0f}, {120, row}, {110, 60}}, colours::button, 26)
+        .onClick.add(menu, &MainMenu::moregames);
+    Button& sound = iconButton(ui, "SoundBtn", "speaker_on", {{0.0f, 1.0f}, {70, -70}, {90, 90}},
+                               colours::buttonBlue);
+    // The toggle's picture is its speaker icon, not the round backing.
+    if (Image* icon = iconOf(sound)) {
+        sound.setTargetGraphic(icon);
+        if (AudioListener::volume() <= 0.0f) icon->setSprite("speaker_off");
+    }
+    menu.volumeBtn = sound;
+    menu.volImg = {"speaker_off", "speaker_on"};
+    sound.onClick.add(menu, &MainMenu::triggerAudio);
+}
+
+void characterPanel(Menu& m, GameObject& ui) {
+    MainMenu& menu = *m.menu;
+    GameObject& p = hidden(panel(ui, "ChoosePlayerPnl", {{0.5f, 0.5f}, {0, 0}, {900, 460}}));
+    menu.ChoosePlayerPnl = p;
+    label(p, "ChoosePlayerTitle", "Choose your rider", {{0.5f, 1.0f}, {0, -55}, {800, 70}}, 46);
+    menu.playerImage = {"rider_1", "rider_2", "rider_3"};
+    void (MainMenu::*choose[3])() = {&MainMenu::ChoosePlayer1, &MainMenu::ChoosePlayer2,
+                                     &MainMenu::ChoosePlayer3};
+    const char* names[3] = {"Red", "Blue", "Green"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string id = "Player" + std::to_string(i + 1) + "Btn";
+        GameObject& slot =
+            group(p, id, {{0.5f, 0.45f}, {(static_cast<float>(i) - 1.0f) * 270.0f, 0}, {230, 230}});
+        slot.addComponent<Image>("rounded_panel", colours::panelLight);
+        Button& b = slot.addComponent<Button>();
+        picture(slot, id + "Picture", {{0.5f, 0.55f}, {0, 0}, {180, 180}},
+                menu.playerImage[static_cast<std::size_t>(i)]);
+        label(slot, id + "Text", names[i], {{0.5f, 0.0f}, {0, 22}, {200, 36}}, 28,
+              colours::textDark);
+        // Picking a rider leads on to the mode choice, through the jockey
+        // setup the first time.
+        b.onClick.add(menu, choose[i]);
+        b.onClick.add(menu, &MainMenu::ChooseGame);
+    }
+}
+
+void modePanel(Menu& m, GameObject& ui) {
+    MainMenu& menu = *m.menu;
+    GameObject& p = hidden(panel(ui, "chooseGame", {{0.5f, 0.5f}, {0, 0}, {900, 460}}));
+    menu.chooseGame = p;
+    label(p, "ChooseGameTitle", "Choose a mode", {{0.5f, 1.0f}, {0, -55}, {800, 70}}, 46);
+    // The chosen rider; pressing it goes back to the rider choice.
+    GameObject& rider = group(p, "SelectGameBtn", {{0.2f, 0.45f}, {0, 0}, {200, 200}});
+    rider.addComponent<Image>("rider_1");
+    Button& riderBtn = rider.addComponent<Button>();
+    riderBtn.onClick.add(menu, &MainMenu::play);
+    menu.SelectGameBtn = riderBtn;
+    button(p, "RaceBtn", "Race", {{0.5f, 0.45f}, {40, 0}, {250, 120}}, colours::buttonGreen, 40)
+        .onClick.add(menu, &MainMenu::ChooseRace);
+    Button& show = button(p, "ShowBtn", "Show", {{0.5f, 0.45f}, {310, 0}, {250, 120}},
+                          colours::buttonBlue, 40);
+    show.setInteractable(Prefs::getInt(prefs::Show) == 1);
+    show.onClick.add(menu, &MainMenu::ChooseShow);
+    menu.ShowBtn = show;
+    Button& back = iconButton(p, "ModeBackBtn", "home", {{0.0f, 1.0f}, {55, -55}, {70, 70}},
+                              colours::buttonBlue);
+    Ref<MainMenu> mm(menu);
+    back.onClick.add(back, [mm] {
+        if (MainMenu* x = mm.get()) {
+            if (GameObject* g = x->chooseGame.get()) g->setActive(false);
+            if (GameObject* g = x->MainPanel.get()) g->setActive(true);
+        }
+    });
+}
+
+void namePanel(Menu& m, GameObject& ui) {
+    MainMenu& menu = *m.menu;
+    GameObject& p = hidden(panel(ui, "NamePnl", {{0.5f, 0.5f}, {0, 0}, {700, 330}}));
+    menu.NamePnl = p;
+    label(p, "NameTitle", "Your name", {{0.5f, 1.0f}, {0, -50}, {600, 60}}, 40);
+    InputField& field = inputField(p, "NameField", {{0.5f, 0.55f}, {0, 0}, {560, 70}}, 20);
+    menu.PlayerName = field.textComponent();
+    button(p, "SaveNameBtn", "Save", {{0.5f, 0.0f}, {0, 60}, {240, 70}}, colours::buttonGreen)
+        .onClick.add(menu, &MainMenu::SaveName);
+}
+
+// The reward screens: seven days of the calendar and two timed gifts.
+void bonusPanel(Menu& m, GameObject& ui, GameObject& prompts) {
+    MainMenu& menu = *m.menu;
+    GameObject& p = hidden(panel(ui, "getBonusPnl", {{0.5f, 0.5f}, {0, 0}, {1180, 560}}));
+    menu.getBonusPnl = p;
+    label(p, "BonusTitle", "Daily bonus", {{0.5f, 1.0f}, {0, -45}, {800, 60}}, 42, colours::gold);
+
+    // What a claim shows: the prize and its message.
+    GameObject& reward =
+        hidden(panel(prompts, "RewardPnl", {{0.5f, 0.5f}, {0, 0}, {560, 380}}, colours::panel));
+    Image& prize = picture(reward, "RewardPicture", {{0.5f, 0.62f}, {0, 0}, {130, 130}}, "gem");
+    Text& message =
+        label(reward, "RewardText", "", {{0.5f, 0.35f}, {0, 0}, {520, 60}}, 36, colours::gold);
+    hideOnClick(button(reward, "RewardOkBtn", "OK", {{0.5f, 0.0f}, {0, 55}, {200, 66}},
+                       colours::buttonGreen),
+                reward);
+
+    GameObject& daily = group(p, "DailyRewards", {{0.5f, 0.62f}, {0, 0}, {1120, 210}});
+    DailyRewards& calendar = daily.addComponent<DailyRewards>();
+    calendar.dayKey = std::string(prefs::DailyRewardDay);
+    calendar.indexKey = std::string(prefs::DailyRewardIndex);
+    calendar.days = {{"coins", 100, "coin"}, {"Gems", 1, "gem"},     {"coins", 200, "coin"},
+                     {"Gems", 2, "gem"},     {"coins", 300, "coin"}, {"Gems", 3, "gem"},
+                     {"Gems", 5, "gem"}};
+    for (int d = 1; d <= DailyRewards::kDays; ++d) {
+        const std::string id = "Day" + std::to_string(d) + "Btn";
+        const rewards::Reward& r = calendar.days[static_cast<std::size_t>(d - 1)];
+        GameObject& tile = group(
+            daily, id, {{0.5f, 0.5f}, {(static_cast<float>(d) - 4.0f) * 156.0f, 0}, {144, 200}});
+        tile.addComponent<Image>("rounded_panel", colours::panelLight);
+        Button& b = tile.addComponent<Button>();
+        b.onClick.add(calendar, &DailyRewards::collect, d);
+        calendar.dayButtons.emplace_back(b);
+        dayCaption(tile, id + "Day", "Day " + std::to_string(d), 72, 26);
+        picture(tile, id + "Picture", {{0.5f, 0.5f}, {0, 6}, {70, 70}}, r.picture);
+        dayCaption(tile, id + "Amount", std::to_string(r.amount) + " " + r.unit, -62, 24);
+        Image& done = picture(tile, id + "Done", {{1.0f, 1.0f}, {-22, -22}, {40, 40}}, "check",
+                              colours::buttonGreen);
+        done.gameObject().setActive(false);
+        calendar.claimedMarks.emplace_back(done.gameObject());
+    }
+    calendar.status = label(p, "DailyStatus", "", {{0.5f, 0.38f}, {0, 0}, {800, 40}}, 28);
+    DailyRewardClaim& dailyClaim = daily.addComponent<DailyRewardClaim>();
+    dailyClaim.rewardPanel = reward;
+    dailyClaim.rewardImage = prize;
+    dailyClaim.rewardText = message;
+    dailyClaim.calendar = calendar;
+    calendar.onClaim.add(dailyClaim, &DailyRewardClaim::Claim);
+
+    label(p, "GiftsTitle", "Gifts", {{0.25f, 0.25f}, {0, 0}, {300, 50}}, 36, colours::gold);
+    GameObject& gifts = group(p, "TimedRewards", {{0.55f, 0.2f}, {0, 0}, {700, 150}});
+    TimedRewards& timed = gifts.addComponent<TimedRewards>();
+    const struct {
+        int amount;
+        std::int64_t every;
+        std::string_view key;
+    } slots[2] = {{50, 3600, prefs::TimedRewardAt1}, {150, 4 * 3600, prefs::TimedRewardAt2}};
+    for (int i = 0; i < 2; ++i) {
+        const std::string id = "Gift" + std::to_string(i + 1) + "Btn";
+        Button& b =
+            button(gifts, id, "", {{0.5f, 0.5f}, {(i == 0 ? -170.0f : 170.0f), 0}, {300, 110}},
+                   colours::button);
+        picture(b.gameObject(), id + "Picture", {{0.0f, 0.5f}, {55, 0}, {70, 70}}, "coin");
+        label(b.gameObject(), id + "Amount", std::to_string(slots[i].amount) + " coins",
+              {{0.6f, 0.7f}, {0, 0}, {190, 40}}, 28);
+        Text& clock =
+            label(b.gameObject(), id + "Timer", "", {{0.6f, 0.3f}, {0, 0}, {190, 36}}, 26);
+        b.onClick.add(timed, &TimedRewards::collect, i);
+        timed.slots.push_back({{"coins", slots[i].amount, "coin"},
+                               slots[i].every,
+                               std::string(slots[i].key),
+                               Ref<Button>(b),
+                               Ref<Text>(clock)});
+    }
+    TimedRewardClaim& timedClaim = gifts.addComponent<TimedRewardClaim>();
+    timedClaim.rewardPanel = reward;
+    timedClaim.rewardImage = prize;
+    timedClaim.rewardText = message;
+    timedClaim.timers = timed;
+    timed.onClaim.add(timedClaim, &TimedRewardClaim::Claim);
+
+    iconButton(p, "BonusCloseBtn", "close", {{1.0f, 1.0f}, {-45, -45}, {70, 70}},
+               colours::buttonRed)
+        .onClick.add(menu, &MainMenu::ExitPnl);
+}
+
+void prompts(Menu& m, GameObject& ui) {
+    MainMenu& menu = *m.menu;
+    GameObject& rate = hidden(panel(ui, "Rate", {{0.5f, 0.5f}, {0, 0}, {640, 330}}));
+    menu.Rate = rate;
+    label(rate, "RateText", "Enjoying Hoofbeat? Rate it!", {{0.5f, 1.0f}, {0, -80}, {600, 60}}, 36);
+    button(rate, "RateNowBtn", "Rate now", {{0.5f, 0.0f}, {-140, 70}, {240, 70}},
+           colours::buttonGreen)
+        .onClick.add(menu, &MainMenu::RateNow);
+    button(rate, "RateLaterBtn", "Later", {{0.5f, 0.0f}, {140, 70}, {240, 70}})
+        .onClick.add(menu, &MainMenu::Ratelater);
+
+    GameObject& exit = hidden(panel(ui, "Exit", {{0.5f, 0.5f}, {0, 0}, {640, 330}}));
+    menu.Exit = exit;
+    label(exit, "ExitText", "Leave the game?", {{0.5f, 1.0f}, {0, -80}, {600, 60}}, 40);
+    button(exit, "ExitYesBtn", "Yes", {{0.5f, 0.0f}, {-140, 70}, {240, 70}}, colours::buttonRed)
+        .onClick.add(menu, &MainMenu::Exityes);
+    button(exit, "ExitNoBtn", "No", {{0.5f, 0.0f}, {140, 70}, {240, 70}}, colours::buttonGreen)
+        .onClick.add(menu, &MainMenu::ExitNo);
+
+    // The second rate prompt shows by itself; it closes either way.
+    GameObject& again = hidden(panel(ui, "RateUs2", {{0.5f, 0.5f}, {0, 0}, {640, 330}}));
+    menu.RateUs2 = again;
+    label(again, "RateUs2Text", "Like the races? Rate Hoofbeat!",
+          {{0.5f, 1.0f}, {0, -80}, {600, 60}}, 34);
+    Button& now = button(again, "RateUs2NowBtn", "Rate now", {{0.5f, 0.0f}, {-140, 70}, {240, 70}},
+                         colours::buttonGreen);
+    now.onClick.add(menu, &MainMenu::rateUrl);
+    hideOnClick(now, again);
+    hideOnClick(button(again, "RateUs2LaterBtn", "Not now", {{0.5f, 0.0f}, {140, 70}, {240, 70}}),
+                again);
+}
+
+// ---- the jockey setup ---------------------------------------------------------
+
+GameObject& jockeySetup(GameObject& menuRoot) {
+    GameObject& root = createObject("SetJockey");
+    const Vec3 at{kJockeyStageX, 0, 0};
+    camera("JockeyCamera", &root.transform(), at + Vec3(-0.9f, 1.5f, 4.6f),
+           at + Vec3(-0.9f, 1.0f, 0), {0.62f, 0.78f, 0.95f, 1});
+    stage(root, "JockeyStage", kJockeyStageX, 30.0f);
+    GameObject& spot = createObject("JockeySpot", &root.transform());
+    spot.transform().setPosition(at);
+    spot.transform().setEulerAngles({0, 20, 0});
+    content::Jockey jockey = content::jockeyModel(spot);
+
+    SetUpJockey& setup = root.addComponent<SetUpJockey>();
+    setup.PlayerBody = jockey.body;
+    setup.MainMenu = menuRoot;
+    setup.Tex = content::jockeyOutfits();
+
+    GameObject& ui = createObject("JockeyCanvas", &root.transform());
+    ui.addComponent<Canvas>().setSortOrder(1);
+    GameObject& p = panel(ui, "JockeyPanel", {{0.75f, 0.5f}, {0, 0}, {480, 600}});
+    label(p, "JockeyTitle", "Your jockey", {{0.5f, 1.0f}, {0, -50}, {440, 60}}, 44, colours::gold);
+    label(p, "OutfitTitle", "Silks", {{0.5f, 1.0f}, {0, -115}, {440, 40}}, 30);
+    const Color swatch[] = {{0.85f, 0.15f, 0.15f, 1},
+                            {0.15f, 0.35f, 0.85f, 1},
+                            {0.2f, 0.62f, 0.3f, 1},
+                            {0.5f, 0.2f, 0.65f, 1},
+                            {0.85f, 0.15f, 0.15f, 1}};
+    for (int i = 0; i < static_cast<int>(setup.Tex.size()); ++i) {
+        const std::string id = "Outfit" + std::to_string(i + 1) + "Btn";
+        Button& b = button(p, id, std::to_string(i + 1),
+                           {{0.5f, 1.0f}, {(static_cast<float>(i) - 2.0f) * 84.0f, -185}, {72, 72}},
+                           swatch[i % 5], 30);
+        b.onClick.add(setup, &SetUpJockey::SetTexture, i);
+    }
+    label(p, "JockeyNameTitle", "Name", {{0.5f, 1.0f}, {0, -270}, {440, 40}}, 30);
+    InputField& name = inputField(p, "JockeyNameField", {{0.5f, 1.0f}, {0, -330}, {400, 66}}, 20);
+    setup.NameField = name.textComponent();
+    button(p, "JockeyHomeBtn", "Done", {{0.5f, 0.0f}, {0, 70}, {260, 76}}, colours::buttonGreen, 34)
+        .onClick.add(setup, &SetUpJockey::GoToHome);
+    root.setActive(false);
+    return root;
+}
+
+// ---- the shop -----------------------------------------------------------------
+
+struct MountOffer {
+    const char* key; // the mount's object name, which is its ownership key
+    const char* title;
+    content::MountLook look;
+    int price;
+    bool gems;
+    float speed, stamina, jump; // 0..1, for the stats picture
+};
+
+GameObject& statsPicture(GameObject& parent, const std::string& name, const MountOffer& o) {
+    GameObject& p = panel(parent, name, {{0.0f, 0.5f}, {190, -20}, {330, 260}});
+    label(p, name + "Title", o.title, {{0.5f, 1.0f}, {0, -34}, {310, 44}}, 32, colours::gold);
+    const std::pair<const char*, float> bars[] = {
+        {"Speed", o.speed}, {"Stamina", o.stamina}, {"Jump", o.jump}};
+    for (int i = 0; i < 3; ++i) {
+        const float y = -92.0f - 56.0f * static_cast<float>(i);
+        label(p, name + bars[i].first, bars[i].first, {{0.0f, 1.0f}, {70, y}, {120, 36}}, 24,
+              colours::text, TextAnchor::MiddleLeft);
+        picture(p, name + bars[i].first + "Back", {{0.0f, 1.0f}, {220, y}, {170, 22}}, "rect",
+                Color{1, 1, 1, 0.2f});
+        Image& fill = picture(p, name + bars[i].first + "Bar", {{0.0f, 1.0f}, {220, y}, {170, 22}},
+                              "rect", colours::buttonGreen);
+        fill.setFillMethod(FillMethod::Horizontal);
+        fill.setFillAmount(bars[i].second);
+    }
+    return p;
+}
+
+// One mode's stage: its camera, its mounts side by side and their stats.
+GameObject& shopMode(GameObject& shop, const std::string& name, float x,
+                     const std::vector<MountOffer>& offers, playerSetting& setting,
+                     bool firstShown) {
+    GameObject& mode = createObject(name, &shop.transform());
+    GameObject& cam = camera(name + "Camera", &mode.transform(), {x, 2.0f, 6.0f}, {x, 1.4f, 0},
+                             {0.62f, 0.78f, 0.95f, 1});
+    setting.Camera = cam;
+    stage(mode, name + "Stage", x + kMountSpacing * 2.0f, 60.0f);
+    GameObject& ui = createObject(name + "Canvas", &mode.transform());
+    ui.addComponent<Canvas>().setSortOrder(1);
+    for (std::size_t i = 0; i < offers.size(); ++i) {
+        const MountOffer& o = offers[i];
+        const float mx = x + kMountSpacing * static_cast<float>(i);
+        GameObject& mount = createObject(o.key, &mode.transform());
+        mount.transform().setPosition({mx, 0, 0});
+        mount.transform().setEulerAngles({0, 115, 0});
+        content::mountModel(mount, o.look);
+        // Only the mount on show is active; the shop swaps them.
+        mount.setActive(firstShown && i == 0);
+        GameObject& pose = createObject(std::string(o.key) + "Pose", &mode.transform());
+        pose.transform().setPosition({mx + 0.8f, 2.1f, 6.2f});
+        pose.transform().lookAt({mx + 0.8f, 1.35f, 0});
+        GameObject& stats = statsPicture(ui, std::string(o.key) + "Stats", o);
+        stats.setActive(firstShown && i == 0);
+        setting.player.emplace_back(mount);
+        setting.Stats.emplace_back(stats);
+        setting.CamPosition.emplace_back(pose);
+        setting.prices.push_back(o.price);
+        setting.useGem.push_back(o.gems);
+    }
+    return mode;
+}
+
+content::MountLook look(Color coat, Color mane, Color silks, Color cap, float size) {
+    content::MountLook l;
+    l.coat = coat;
+    l.mane = mane;
+    l.silks = silks;
+    l.cap = cap;
+    l.size = size;
+    return l;
+}
+
+struct Shop {
+    GameObject* root = nullptr;
+    GameObject* race = nullptr;
+    GameObject* show = nullptr;
+};
+
+Shop shop(MainMenu& menu) {
+    Shop s;
+    GameObject& root = createObject("InApp");
+    s.root = &root;
+    inappurchase& store = root.addComponent<inappurchase>();
+    InAppPlyersData& spare = root.addComponent<InAppPlyersData>();
+    (void)spare;
+
+    const Color white{1, 1, 1, 1}, black{0.1f, 0.08f, 0.07f, 1};
+    const std::vector<MountOffer> race = {
+        {"RaceMountBay", "Bay",
+         look({0.55f, 0.33f, 0.18f, 1}, black, {0.85f, 0.15f, 0.15f, 1}, white, 1.0f), 0, false,
+         0.55f, 0.5f, 0.5f},
+        {"RaceMountGrey", "Grey",
+         look({0.76f, 0.76f, 0.74f, 1}, {0.45f, 0.45f, 0.45f, 1}, {0.15f, 0.35f, 0.85f, 1},
+              {1, 0.8f, 0.2f, 1}, 1.03f),
+         300, false, 0.65f, 0.6f, 0.55f},
+        {"RaceMountBlack", "Black",
+         look({0.12f, 0.1f, 0.1f, 1}, black, {1, 0.8f, 0.2f, 1}, black, 1.06f), 600, false, 0.75f,
+         0.65f, 0.6f},
+        {"RaceMountPalomino", "Palomino",
+         look({0.86f, 0.7f, 0.38f, 1}, {0.97f, 0.93f, 0.82f, 1}, {0.2f, 0.62f, 0.3f, 1}, white,
+              1.08f),
+         2, true, 0.8f, 0.8f, 0.75f},
+        {"RaceMountChestnut", "Chestnut",
+         look({0.62f, 0.27f, 0.12f, 1}, {0.75f, 0.4f, 0.2f, 1}, {0.5f, 0.2f, 0.65f, 1},
+              {1, 0.8f, 0.2f, 1}, 1.12f),
+         5, true, 0.95f, 0.85f, 0.85f},
+    };
+    const std::vector<MountOffer> show = {
+        {"ShowMountWhite", "Snow",
+         look({0.95f, 0.95f, 0.93f, 1}, {0.85f, 0.85f, 0.83f, 1}, {0.1f, 0.1f, 0.12f, 1}, black,
+              1.05f),
+         0, false, 0.5f, 0.6f, 0.7f},
+        {"ShowMountDun", "Dun",
+         look({0.78f, 0.62f, 0.42f, 1}, black, {0.8f, 0.1f, 0.3f, 1}, black, 1.0f), 400, false,
+         0.55f, 0.7f, 0.8f},
+        {"ShowMountRoan", "Roan",
+         look({0.6f, 0.45f, 0.45f, 1}, {0.3f, 0.18f, 0.15f, 1}, {0.1f, 0.25f, 0.5f, 1}, white,
+              1.1f),
+         3, true, 0.6f, 0.8f, 0.95f},
+    };
+    store.playerData[0] = {};
+    store.playerData[1] = {};
+    s.race = &shopMode(root, "RaceInApp", kRaceStageX, race, store.playerData[0], false);
+    s.show = &shopMode(root, "ShowInApp", kShowStageX, show, store.playerData[1], true);
+
+    GameObject& ui = createObject("ShopCanvas", &root.transform());
+    ui.addComponent<Canvas>().setSortOrder(2);
+    // The balances and the player's name along the top.
+    GameObject& bar = panel(ui, "ShopBar", {{0.5f, 1.0f}, {0, -45}, {1240, 76}});
+    picture(bar, "CoinIcon", {{0.0f, 0.5f}, {45, 0}, {50, 50}}, "coin");
+    store.scoretxt = label(bar, "CoinsText", "0", {{0.0f, 0.5f}, {150, 0}, {150, 50}}, 32,
+                           colours::gold, TextAnchor::MiddleLeft);
+    iconButton(bar, "GetCoinsBtn", "plus", {{0.0f, 0.5f}, {260, 0}, {54, 54}}, colours::buttonGreen)
+        .onClick.add(store, &inappurchase::getCoins);
+    picture(bar, "GemIcon", {{0.0f, 0.5f}, {345, 0}, {50, 50}}, "gem");
+    store.GemsText = label(bar, "GemsText", "0", {{0.0f, 0.5f}, {450, 0}, {150, 50}}, 32,
+                           colours::gold, TextAnchor::MiddleLeft);
+    Text& name =
+        label(bar, "PlayerNameInApp", Prefs::getString(prefs::PlayerName),
+              {{1.0f, 0.5f}, {-380, 0}, {420, 50}}, 32, colours::text, TextAnchor::MiddleRight);
+    menu.PlayerNameInApp = name;
+    Button& map = iconButton(bar, "ShopMapBtn", "star", {{1.0f, 0.5f}, {-125, 0}, {60, 60}},
+                             colours::buttonBlue);
+    map.onClick.add(store, &inappurchase::GoToLevelSelection);
+    Button& home = iconButton(bar, "ShopHomeBtn", "home", {{1.0f, 0.5f}, {-45, 0}, {60, 60}},
+                              colours::buttonBlue);
+    home.onClick.add(store, &inappurchase::GotoHome);
+
+    Button& back = iconButton(ui, "ShopBackBtn", "arrow_left",
+                              {{0.5f, 0.0f}, {-300, 90}, {100, 100}}, colours::button);
+    back.onClick.add(store, &inappurchase::bcktextures);
+    back.gameObject().setActive(false);
+    Button& next = iconButton(ui, "ShopNextBtn", "arrow_right",
+                              {{0.5f, 0.0f}, {300, 90}, {100, 100}}, colours::button);
+    next.onClick.add(store, &inappurchase::nexttextures);
+    store.otherThings = {Ref<GameObject>(back.gameObject()), Ref<GameObject>(next.gameObject()),
+                         Ref<GameObject>(map.gameObject()), Ref<GameObject>(home.gameObject())};
+
+    Button& ride = button(ui, "RideBtn", "Ride!", {{0.5f, 0.0f}, {0, 90}, {300, 90}},
+                          colours::buttonGreen, 40);
+    ride.onClick.add(store, &inappurchase::play);
+    store.playbtn = ride.gameObject();
+
+    auto buyButton = [&](const std::string& id, const std::string& icon,
+                         Ref<Text>& price) -> GameObject& {
+        Button& b = button(ui, id, "", {{0.5f, 0.0f}, {0, 90}, {300, 90}}, colours::button, 36);
+        picture(b.gameObject(), id + "Icon", {{0.0f, 0.5f}, {60, 0}, {56, 56}}, icon);
+        price = label(b.gameObject(), id + "Price", "", {{0.5f, 0.5f}, {30, 0}, {180, 60}}, 38);
+        b.onClick.add(store, &inappurchase::openBuyPnl);
+        b.gameObject().setActive(false);
+        return b.gameObject();
+    };
+    store.buyWithCoins = buyButton("BuyCoinsBtn", "coin", store.PlayerCoinsPrice);
+    store.buyWithGems = buyButton("BuyGemsBtn", "gem", store.PlayerGemsPrice);
+
+    GameObject& confirm = hidden(panel(ui, "BuyPnl", {{0.5f, 0.5f}, {0, 0}, {600, 300}}));
+    label(confirm, "BuyText", "Buy this mount?", {{0.5f, 1.0f}, {0, -80}, {560, 60}}, 40);
+    button(confirm, "BuyYesBtn", "Buy", {{0.5f, 0.0f}, {-130, 65}, {220, 70}}, colours::buttonGreen)
+        .onClick.add(store, &inappurchase::openbuyy);
+    button(confirm, "BuyNoBtn", "Later", {{0.5f, 0.0f}, {130, 65}, {220, 70}})
+        .onClick.add(store, &inappurchase::BuyLater);
+    store.BuyPnl = confirm;
+
+    // No rewarded videos on the desktop: the offer tells the player where
+    // coins and gems come from and closes.
+    GameObject& offer = hidden(panel(ui, "watchVideoPanel", {{0.5f, 0.5f}, {0, 0}, {760, 320}}));
+    label(offer, "OfferText", "Not enough yet!", {{0.5f, 1.0f}, {0, -70}, {700, 56}}, 42,
+          colours::gold);
+    label(offer, "OfferHint", "Win races and collect bonuses for coins and gems.",
+          {{0.5f, 0.5f}, {0, 10}, {700, 50}}, 28);
+    button(offer, "OfferOkBtn", "OK", {{0.5f, 0.0f}, {0, 65}, {240, 70}}, colours::buttonGreen)
+        .onClick.add(store, &inappurchase::ifVideoNotWatched);
+    store.watchVideoPanel = offer;
+    root.setActive(false);
+    return s;
+}
+
+} // namespace
+
+void buildMainMenu(Scene&) {
+    content::defineFrontEndSprites();
+    paddock();
+
+    GameObject& holder = createObject("MainMenu");
+    Menu m;
+    m.menu = &holder.addComponent<MainMenu>();
+    m.menu->appPageUrl = kAppPage;
+    m.menu->developerPageUrl = kDeveloperPage;
+
+    GameObject& root = createObject("MenuRoot");
+    m.root = &root;
+    camera("MenuCamera", &root.transform(), {2.5f, 2.6f, -8.5f}, {-2.0f, 1.4f, 2.0f},
+           {0.62f, 0.78f, 0.95f, 1});
+    GameObject& ui = createObject("MenuCanvas", &root.transform());
+    ui.addComponent<Canvas>();
+    mainPanel(m, ui);
+    characterPanel(m, ui);
+    modePanel(m, ui);
+    namePanel(m, ui);
+
+    // Prompts stand above every screen, so the back key's prompt shows in
+    // the shop and the jockey setup too.
+    GameObject& promptCanvas = canvas("PromptCanvas", 5);
+    bonusPanel(m, ui, promptCanvas);
+    prompts(m, promptCanvas);
+
+    m.menu->SetJockey = jockeySetup(root);
+    Shop s = shop(*m.menu);
+
+    GameObject& switcher = createObject("GameStartPoint");
+    gameStartPoint& start = switcher.addComponent<gameStartPoint>();
+    start.MainMenu = root;
+    start.InApp = *s.root;
+    start.RaceInApp = *s.race;
+    start.ShowInApp = *s.show;
+
+    scenes::levelProgression(levels::count());
+}
