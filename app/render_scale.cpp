@@ -11,13 +11,20 @@ float RenderScale::frameDone(double workMs, int targetFps) {
     const double median = window_[kWindow / 2];
     window_.clear();
     const double budget = 1000.0 / (targetFps > 0 ? targetFps : 60);
-    // One step changes the pixel count by about a quarter; the gap between
-    // the two thresholds is wider than that, so the scale does not flutter.
-    constexpr float kStep = 0.88f;
-    if (median > 0.92 * budget)
-        scale_ = std::max(kMin, scale_ * kStep);
-    else if (median < 0.65 * budget)
-        scale_ = std::min(1.0f, scale_ / kStep);
+    // Below full size the view costs a stretch to the window as well, so the
+    // first step down has to save more than that: the steps are coarse. Each
+    // one changes the pixel count by more than a third; the gap between the
+    // thresholds is wider still, so the scale does not flutter.
+    constexpr float kSteps[] = {1.0f, 0.75f, 0.6f, kMin};
+    constexpr int kCount = sizeof kSteps / sizeof kSteps[0];
+    int at = 0;
+    while (at + 1 < kCount && kSteps[at] > scale_ + 1e-4f)
+        ++at;
+    if (median > 0.92 * budget && at + 1 < kCount)
+        ++at;
+    else if (median < 0.6 * budget && at > 0)
+        --at;
+    scale_ = kSteps[at];
     return scale_;
 }
 

@@ -72,6 +72,20 @@ void main() {
 }
 )";
 
+// Most of the game's materials carry no texture: they skip the fetch.
+const char* kPlainFragment = R"(#version 330 core
+in vec3 vLight;
+in float vFog;
+uniform vec4 uColor;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 fragColor;
+void main() {
+    float f = clamp((vFog - uFog.x) * uFog.y, 0.0, 1.0);
+    fragColor = vec4(mix(uColor.rgb * vLight, uFogColor, f), uColor.a);
+}
+)";
+
 // Drawn after the opaque geometry at the far plane, so only the pixels the
 // scene leaves open are shaded.
 const char* kSkyVertex = R"(#version 330 core
@@ -192,15 +206,20 @@ void setInstanceAttributes(std::size_t firstInstance = 0) {
 } // namespace
 
 bool SceneRenderer::init() {
-    litProgram_ = buildProgram("lit", kLitVertex, kLitFragment);
+    litPrograms_[0] = buildProgram("lit", kLitVertex, kLitFragment);
+    litPrograms_[1] = buildProgram("lit plain", kLitVertex, kPlainFragment);
     skyProgram_ = buildProgram("sky", kSkyVertex, kSkyFragment);
     shadowProgram_ = buildProgram("shadow", kShadowVertex, kShadowFragment);
     particleProgram_ = buildProgram("particles", kParticleVertex, kParticleFragment);
-    if (!litProgram_ || !skyProgram_ || !shadowProgram_ || !particleProgram_) return false;
-    auto loc = [&](const char* n) { return glGetUniformLocation(litProgram_, n); };
-    u_ = {loc("uViewProj"), loc("uView"),     loc("uColor"),      loc("uUvST"),
-          loc("uTexture"),  loc("uLightDir"), loc("uLightColor"), loc("uAmbient"),
-          loc("uFogColor"), loc("uFog"),      loc("uLit")};
+    if (!litPrograms_[0] || !litPrograms_[1] || !skyProgram_ || !shadowProgram_ ||
+        !particleProgram_)
+        return false;
+    for (int i = 0; i < 2; ++i) {
+        auto loc = [&](const char* n) { return glGetUniformLocation(litPrograms_[i], n); };
+        lu_[i] = {loc("uViewProj"), loc("uView"),     loc("uColor"),      loc("uUvST"),
+                  loc("uTexture"),  loc("uLightDir"), loc("uLightColor"), loc("uAmbient"),
+                  loc("uFogColor"), loc("uFog"),      loc("uLit")};
+    }
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &skyVao_);
     const unsigned char white[4] = {255, 255, 255, 255};
@@ -258,7 +277,8 @@ SceneRenderer::~SceneRenderer() {
         glDeleteTextures(1, &fboColor_);
         glDeleteRenderbuffers(1, &fboDepth_);
     }
-    for (GLuint p : {litProgram_, skyProgram_, shadowProgram_, particleProgram_})
+    for (GLuint p :
+         {litPrograms_[0], litPrograms_[1], skyProgram_, shadowProgram_, particleProgram_})
         if (p) glDeleteProgram(p);
     GLuint buffers[] = {instanceVbo_, quadVbo_, particleVbo_};
     glDeleteBuffers(3, buffers);
@@ -600,17 +620,21 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
     const engine::Color fog = engine::RenderSettings::fogColor;
 
     const engine::Mat4 view = camera.viewMatrix();
-    glUseProgram(litProgram_);
-    glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-    glUniformMatrix4fv(u_.view, 1, GL_FALSE, &view[0][0]);
-    glUniform3f(u_.lightDir, lightDir.x, lightDir.y, lightDir.z);
-    glUniform3f(u_.lightColor, lightColor.x, lightColor.y, lightColor.z);
-    glUniform3f(u_.ambient, amb.r, amb.g, amb.b);
-    glUniform3f(u_.fogColor, fog.r, fog.g, fog.b);
     const float fogSpan = engine::RenderSettings::fogEnd - engine::RenderSettings::fogStart;
-    glUniform2f(u_.fog, engine::RenderSettings::fogStart,
-                engine::RenderSettings::fog ? 1.0f / std::max(fogSpan, 0.001f) : 0.0f);
-    glUniform1i(u_.texture, 0);
+    for (int i = 0; i < 2; ++i) {
+        const Uniforms& u = lu_[i];
+        glUseProgram(litPrograms_[i]);
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+        glUniformMatrix4fv(u.view, 1, GL_FALSE, &view[0][0]);
+        glUniform3f(u.lightDir, lightDir.x, lightDir.y, lightDir.z);
+        glUniform3f(u.lightColor, lightColor.x, lightColor.y, lightColor.z);
+        glUniform3f(u.ambient, amb.r, amb.g, amb.b);
+        glUniform3f(u.fogColor, fog.r, fog.g, fog.b);
+        glUniform2f(u.fog, engine::RenderSettings::fogStart,
+                    engine::RenderSettings::fog ? 1.0f / std::max(fogSpan, 0.001f) : 0.0f);
+        glUniform1i(u.texture, 0);
+    }
+    int current = -1;
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -619,13 +643,20 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
 
     auto drawGroup = [&](const Group& g) {
         const engine::Material& m = *g.material;
+        const auto texture = m.mainTexture();
+        const int program = texture ? 0 : 1;
+        if (program != current) {
+            glUseProgram(litPrograms_[program]);
+            current = program;
+        }
+        const Uniforms& u = lu_[program];
         const engine::Color c = m.color();
-        glUniform4f(u_.color, c.r, c.g, c.b, c.a);
+        glUniform4f(u.color, c.r, c.g, c.b, c.a);
         const engine::Vec2 s = m.textureScale(engine::Material::kMainTexture);
         const engine::Vec2 o = m.textureOffset(engine::Material::kMainTexture);
-        glUniform4f(u_.uvST, s.x, s.y, o.x, o.y);
-        glUniform1f(u_.lit, contains(m.shader(), "unlit") ? 0.0f : 1.0f);
-        glBindTexture(GL_TEXTURE_2D, gpuTexture(m.mainTexture()));
+        glUniform4f(u.uvST, s.x, s.y, o.x, o.y);
+        glUniform1f(u.lit, contains(m.shader(), "unlit") ? 0.0f : 1.0f);
+        if (texture) glBindTexture(GL_TEXTURE_2D, gpuTexture(texture));
         // Mirrored objects turn their triangles around.
         glFrontFace(g.mirrored ? GL_CCW : GL_CW);
         glBindVertexArray(g.mesh->vao);
@@ -641,7 +672,7 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
     if (first) drawSky(viewProj, camera);
     drawShadows(viewProj, firstBlob, blobCount);
     if (!transparent.empty()) {
-        glUseProgram(litProgram_);
+        current = -1; // the sky and the shadows changed the program
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);

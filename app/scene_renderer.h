@@ -99,7 +99,8 @@ class SceneRenderer {
     bool bindScaledTarget(int width, int height);
     GLuint fbo_ = 0, fboColor_ = 0, fboDepth_ = 0;
     int fboW_ = 0, fboH_ = 0;
-    GLuint litProgram_ = 0, skyProgram_ = 0, shadowProgram_ = 0, particleProgram_ = 0;
+    GLuint litPrograms_[2] = {0, 0}; // textured, plain
+    GLuint skyProgram_ = 0, shadowProgram_ = 0, particleProgram_ = 0;
     GLuint instanceVbo_ = 0, white_ = 0, softDot_ = 0;
     GLuint skyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
@@ -117,7 +118,8 @@ class SceneRenderer {
     struct Uniforms {
         GLint viewProj, view, color, uvST, texture, lightDir, lightColor, ambient, fogColor, fog,
             lit;
-    } u_{};
+    };
+    Uniforms lu_[2]{};
 };
 
 } // namespace app

@@ -197,8 +197,8 @@ TEST_F(Smoke, RaceSceneDrawsSkyGroundAndText) {
     // Not one flat colour.
     const Region all = measure(im, 0, 0, 1, 1);
     EXPECT_GT(all.edges, 0.0005);
-    // Sky: a band under the race's top bar and above the horizon is blue.
-    const Region sky = measure(im, 0.3, 0.115, 0.7, 0.165);
+    // Sky: left of the race's panels, under its top bar and above the horizon.
+    const Region sky = measure(im, 0.04, 0.11, 0.16, 0.16);
     EXPECT_GT(sky.b, sky.r + 20) << "sky " << sky.r << "," << sky.g << "," << sky.b;
     EXPECT_GT(sky.b, 150);
     // Ground: the lower band is warm earth (or grass), nothing like the sky.
