@@ -275,6 +275,7 @@ TEST_F(MainMenuTest, TheRoadOfOneRace) {
     EXPECT_EQ(activeSceneName(), "LevelSelection");
     ASSERT_TRUE(LevelManger::ins);
     EXPECT_TRUE(LevelManger::ins->isUnlocked(2));
+    EXPECT_TRUE(pressButton("2")) << "level 2's icon is open on the map";
     EXPECT_GT(Prefs::getInt(prefs::coins), 0);
 
     // Home again, and out through the menu's level map button.
