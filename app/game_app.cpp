@@ -461,14 +461,15 @@ int Game::run() {
             firstFrame = false;
         }
         if (last) break;
-        // Without vsync (or in a fixed-step run) nothing else keeps to the frame rate.
-        if (!options_.fixedDt && !window_->hasVsync()) {
-            int fps = engine::Application::targetFrameRate();
-            if (fps > 0)
-                std::this_thread::sleep_until(frameStart +
-                                              std::chrono::duration_cast<Clock::duration>(
-                                                  std::chrono::duration<double>(1.0 / fps)));
-        }
+        // Vsync keeps to the screen's rate; without it, or on a screen much
+        // faster than the game's target, we wait out the rest of the frame.
+        // A fixed-step run is a test or a measurement and never waits.
+        const int fps = engine::Application::targetFrameRate();
+        if (!options_.fixedDt && fps > 0 &&
+            (!window_->hasVsync() || window_->refreshRate() > fps + 5))
+            std::this_thread::sleep_until(frameStart +
+                                          std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(1.0 / fps)));
     }
     if (script_ && exitCode == 0) {
         if (!script_->finished()) {

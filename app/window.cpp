@@ -70,6 +70,13 @@ void Window::refreshSize() {
     height_ = std::max(h, 1);
 }
 
+int Window::refreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
 void Window::swap() {
     SDL_GL_SwapWindow(window_);
 }

@@ -22,6 +22,8 @@ class Window {
     void refreshSize();
     SDL_Window* handle() const { return window_; }
     bool hasVsync() const { return vsync_; }
+    // The refresh rate of the window's display, 0 when unknown.
+    int refreshRate() const;
 
   private:
     SDL_Window* window_ = nullptr;

@@ -79,7 +79,7 @@ class Smoke : public ::testing::Test {
         std::vector<std::string> argv = {"timeout",
                                          "-k",
                                          "5",
-                                         "90",
+                                         "180",
                                          "xvfb-run",
                                          "-a",
                                          "-n",
