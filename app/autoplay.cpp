@@ -44,10 +44,14 @@ void Autoplay::beforeFrame() {
         engine::createObject("Rider").addComponent<BotRider>(savana::track(), BotRider::Style::Bot);
         engine::Log::line("autoplay: the bot rider takes the race");
     }
-    // The instruction panel wants a control choice before its start button shows.
-    ++framesInRace_;
-    if (framesInRace_ == 2) press("ButtonsBtn");
-    if (framesInRace_ == 3) press("StartBtn");
+    // While the instruction panel is up: start if the start button takes the
+    // click, else make the control choice that brings it up. One click a
+    // frame, after the scene's first frame, as a player's would be.
+    if (++framesInRace_ < 2) return;
+    if (race->InstructionPanel && race->InstructionPanel->activeInHierarchy()) {
+        if (!press("StartBtn")) press("ButtonsBtn");
+        return;
+    }
     if (race->RatePnl && race->RatePnl->activeInHierarchy()) press("LaterBtn");
 }
 

@@ -15,7 +15,7 @@ class Autoplay {
 
   private:
     const void* scene_ = nullptr; // the race scene the rider was put in
-    int framesInRace_ = 0;
+    int framesInRace_ = 0;        // frames since the rider was put in
 };
 
 } // namespace app
