@@ -56,7 +56,7 @@ Jockey jockeyModel(GameObject& parent) {
         body.merge(m, t);
     };
     const Mesh limb = Mesh::capsule(0.5f, 2.0f, 12, 6);
-    place(limb, {0, 1.25f, 0}, {0.42f, 0.28f, 0.28f}, 0);      // torso
+    place(limb, {0, 1.2f, 0}, {0.42f, 0.3f, 0.28f}, 0);        // torso
     place(limb, {-0.3f, 1.22f, 0}, {0.12f, 0.2f, 0.12f}, -12); // arms
     place(limb, {0.3f, 1.22f, 0}, {0.12f, 0.2f, 0.12f}, 12);
     place(limb, {-0.11f, 0.5f, 0}, {0.15f, 0.24f, 0.15f}, 0); // legs

@@ -179,14 +179,14 @@ void modePanel(Menu& m, GameObject& ui) {
     menu.chooseGame = p;
     label(p, "ChooseGameTitle", "Choose a mode", {{0.5f, 1.0f}, {0, -55}, {800, 70}}, 46);
     // The chosen rider; pressing it goes back to the rider choice.
-    GameObject& rider = group(p, "SelectGameBtn", {{0.2f, 0.45f}, {0, 0}, {200, 200}});
+    GameObject& rider = group(p, "SelectGameBtn", {{0.5f, 0.45f}, {-290, 0}, {200, 200}});
     rider.addComponent<Image>("rider_1");
     Button& riderBtn = rider.addComponent<Button>();
     riderBtn.onClick.add(menu, &MainMenu::play);
     menu.SelectGameBtn = riderBtn;
-    button(p, "RaceBtn", "Race", {{0.5f, 0.45f}, {40, 0}, {250, 120}}, colours::buttonGreen, 40)
+    button(p, "RaceBtn", "Race", {{0.5f, 0.45f}, {0, 0}, {230, 120}}, colours::buttonGreen, 40)
         .onClick.add(menu, &MainMenu::ChooseRace);
-    Button& show = button(p, "ShowBtn", "Show", {{0.5f, 0.45f}, {310, 0}, {250, 120}},
+    Button& show = button(p, "ShowBtn", "Show", {{0.5f, 0.45f}, {260, 0}, {230, 120}},
                           colours::buttonBlue, 40);
     show.setInteractable(Prefs::getInt(prefs::Show) == 1);
     show.onClick.add(menu, &MainMenu::ChooseShow);
@@ -221,8 +221,8 @@ void bonusPanel(Menu& m, GameObject& ui, GameObject& prompts) {
     label(p, "BonusTitle", "Daily bonus", {{0.5f, 1.0f}, {0, -45}, {800, 60}}, 42, colours::gold);
 
     // What a claim shows: the prize and its message.
-    GameObject& reward =
-        hidden(panel(prompts, "RewardPnl", {{0.5f, 0.5f}, {0, 0}, {560, 380}}, colours::panel));
+    GameObject& reward = hidden(panel(prompts, "RewardPnl", {{0.5f, 0.5f}, {0, 0}, {560, 380}},
+                                      Color{0.10f, 0.12f, 0.16f, 0.98f}));
     Image& prize = picture(reward, "RewardPicture", {{0.5f, 0.62f}, {0, 0}, {130, 130}}, "gem");
     Text& message =
         label(reward, "RewardText", "", {{0.5f, 0.35f}, {0, 0}, {520, 60}}, 36, colours::gold);
@@ -262,7 +262,7 @@ void bonusPanel(Menu& m, GameObject& ui, GameObject& prompts) {
     dailyClaim.calendar = calendar;
     calendar.onClaim.add(dailyClaim, &DailyRewardClaim::Claim);
 
-    label(p, "GiftsTitle", "Gifts", {{0.25f, 0.25f}, {0, 0}, {300, 50}}, 36, colours::gold);
+    label(p, "GiftsTitle", "Gifts", {{0.12f, 0.2f}, {0, 0}, {200, 50}}, 36, colours::gold);
     GameObject& gifts = group(p, "TimedRewards", {{0.55f, 0.2f}, {0, 0}, {700, 150}});
     TimedRewards& timed = gifts.addComponent<TimedRewards>();
     const struct {
