@@ -1,7 +1,9 @@
 #include "game/kit/reward_package.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 
 #include "engine/services/preferences.h"
@@ -126,8 +128,10 @@ std::int64_t TimedRewards::remaining(int slot) const {
     const std::int64_t last = lastClaim(s->key);
     if (last < 0) return 0;
     const std::int64_t now = rewards::Clock::now();
-    // Measured from the last claim, so a clock put back waits the longer.
-    const std::int64_t due = last + s->intervalSeconds;
+    // Measured from the last claim, so a clock put back waits the longer. A
+    // moment set by hand near the end of time waits for ever, never wraps.
+    const std::int64_t interval = std::max<std::int64_t>(s->intervalSeconds, 0);
+    const std::int64_t due = last > INT64_MAX - interval ? INT64_MAX : last + interval;
     return due > now ? due - now : 0;
 }
 

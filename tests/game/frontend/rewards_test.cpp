@@ -191,6 +191,10 @@ TEST_F(RewardsTest, TimedSlotsKeepTheirOwnTimers) {
     // A stored moment that is not a number counts as never claimed.
     Prefs::setString(prefs::TimedRewardAt2, "soon");
     EXPECT_TRUE(timers->ready(1));
+    // One set by hand at the end of time never comes due.
+    Prefs::setString(prefs::TimedRewardAt2, "9223372036854775807");
+    EXPECT_FALSE(timers->ready(1));
+    EXPECT_GT(timers->remaining(1), 0);
 }
 
 // The bonus panel of the menu as a player uses it.
