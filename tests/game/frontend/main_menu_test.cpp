@@ -30,6 +30,13 @@ TEST_F(MainMenuTest, OpensOnTheMainPanelWithTheShopAndSetupHidden) {
     EXPECT_EQ(Prefs::getInt(prefs::demo), 0) << "a live menu clears the demo flag";
     EXPECT_TRUE(Adverts::initialized());
     EXPECT_EQ(Time::timeScale(), 1.0f);
+
+    // A second menu while the first lives changes nothing.
+    Prefs::setInt(prefs::demo, 1);
+    createObject("SecondMenu").addComponent<MainMenu>();
+    frames(1);
+    EXPECT_EQ(MainMenu::instance.get(), &m);
+    EXPECT_EQ(Prefs::getInt(prefs::demo), 1);
 }
 
 TEST_F(MainMenuTest, FreshInstallGoesThroughTheJockeySetupOnTheWayToTheShop) {
