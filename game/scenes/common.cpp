@@ -38,6 +38,17 @@ GameObject& levelProgression(int totalLevels) {
     LevelManger& m = g.addComponent<LevelManger>();
     m.TotalLevels = totalLevels;
     m.FileName = kProgressFile;
+    // Whichever scene makes the first level progression of a run, the level
+    // map's icons consult that one, and they show themselves only when it
+    // carries the map's layout. Outside the map the icons it builds have no
+    // map to sit on: they wait, empty and hidden, under a holder of their own
+    // (outside the progression's object, which may be destroyed).
+    GameObject& spare = createObject("SpareLevelIcons");
+    spare.setActive(false);
+    m.zigzag = true;
+    m.parentFirst = Ref<GameObject>(spare);
+    m.parentSecond = Ref<GameObject>(spare);
+    m.IconTemplate = ObjectTemplate{"LevelIcon", kIdentity, [](GameObject&) {}};
     return g;
 }
 

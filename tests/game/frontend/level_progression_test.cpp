@@ -277,3 +277,16 @@ TEST_F(ProgressionTest, TheWholePathFromTheMapThroughARaceBackToTheMap) {
     EXPECT_EQ((*stored()->getStars())[0], stars);
     EXPECT_TRUE((*stored()->getLevels())[1]);
 }
+
+TEST_F(ProgressionTest, TheMapShowsItsIconsWhicheverSceneTheRunBeganIn) {
+    for (const char* first : {"Savana", "Loading"}) {
+        SCOPED_TRACE(first);
+        restart();
+        engine->openScene(first);
+        engine->runFrame(kFrame);
+        map();
+        EXPECT_TRUE(icon(1).btn->interactable());
+        EXPECT_TRUE(shown(icon(1).CurrentLevel));
+        EXPECT_TRUE(shown(icon(2).LockIcon));
+    }
+}
