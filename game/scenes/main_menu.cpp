@@ -10,7 +10,6 @@
 #include "game/content/models.h"
 #include "game/content/ui_kit.h"
 #include "game/frontend/inappurchase.h"
-#include "game/frontend/level_manger.h"
 #include "game/frontend/main_menu.h"
 #include "game/frontend/prefs_keys.h"
 #include "game/frontend/reward_claims.h"
@@ -613,15 +612,5 @@ void buildMainMenu(Scene&) {
     start.RaceInApp = *s.race;
     start.ShowInApp = *s.show;
 
-    // The first level progression of a run is the one the level map's icons
-    // consult, and they show themselves only when it carries the map's
-    // layout. The icons it builds here have no map to sit on: they wait,
-    // empty and hidden, under a holder of their own.
-    LevelManger& progression =
-        *scenes::levelProgression(levels::count()).getComponent<LevelManger>();
-    GameObject& spare = hidden(createObject("SpareLevelIcons"));
-    progression.zigzag = true;
-    progression.parentFirst = spare;
-    progression.parentSecond = spare;
-    progression.IconTemplate = ObjectTemplate{"LevelIcon", kIdentity, [](GameObject&) {}};
+    scenes::levelProgression(levels::count());
 }
