@@ -15,6 +15,8 @@
 
 namespace app {
 
+#ifdef HOOFBEAT_HAS_BOT
+
 namespace {
 
 bool press(const char* objectName) {
@@ -24,8 +26,6 @@ bool press(const char* objectName) {
 }
 
 } // namespace
-
-#ifdef HOOFBEAT_HAS_BOT
 
 bool Autoplay::available() {
     return true;

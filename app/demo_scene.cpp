@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 
 #include <memory>
@@ -139,6 +140,13 @@ void registerDemoScene(engine::Engine& engine) {
         start.addComponent<engine::Image>("rounded_panel", engine::Color{0.95f, 0.6f, 0.15f, 1.0f});
         start.addComponent<engine::Button>().onClick.add(engine::Ref<DemoCountdown>(countdown),
                                                          &DemoCountdown::StartGame);
+        auto& name = uiObject(scene, "NameField", canvas.transform(), {0.0f, 1.0f},
+                              {190.0f, -130.0f}, {320.0f, 56.0f});
+        name.addComponent<engine::Image>("rounded_panel", engine::Color{1.0f, 1.0f, 1.0f, 0.85f});
+        auto& nameText =
+            name.addComponent<engine::Text>("Rider", 30, engine::Color{0.1f, 0.1f, 0.1f, 1.0f});
+        nameText.setAlignment(engine::TextAnchor::MiddleLeft);
+        name.addComponent<engine::InputField>(12);
         auto& label = uiObject(scene, "StartLabel", start.transform(), {0.5f, 0.5f}, {0.0f, 0.0f},
                                {260.0f, 80.0f});
         label.addComponent<engine::Text>("Start", 44, engine::Color::white());

@@ -27,6 +27,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/hold_button.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 
 #if HOOFBEAT_WITH_GAME && __has_include("game/scenes/scenes.h")
@@ -148,6 +149,12 @@ bool Game::click(const std::string& object, std::string* why) {
     }
     auto* button = go->getComponent<engine::Button>();
     if (!button) {
+        // A text field takes a click as the keyboard's focus.
+        if (auto* field = go->getComponent<engine::InputField>();
+            field && field->acceptsPointer()) {
+            field->focus();
+            return true;
+        }
         *why = "the object has no button";
         return false;
     }

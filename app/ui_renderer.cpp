@@ -1,13 +1,17 @@
 #include "app/ui_renderer.h"
 
 #include "engine/core/engine.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/sprites.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 
 #include "app/gl_util.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -221,6 +225,33 @@ void UiRenderer::render(int width, int height, const engine::Gui* gui) {
                 drawText(static_cast<const engine::Text&>(*item.graphic), r, item.scale.y);
         }
     }
+    // The caret of the field being typed into, after its last character; it
+    // blinks on real time, so a paused game still shows where typing goes.
+    if (engine::UiSystem* ui = engine::UiSystem::find())
+        if (engine::InputField* field = ui->focusedField())
+            if (const engine::Text* t = field->textComponent();
+                t && t->isActiveAndEnabled() && (SDL_GetTicks() / 530) % 2 == 0) {
+                const engine::UiLayout layout = engine::ui::layoutOf(t->gameObject());
+                const engine::Rect& rr = layout.rect;
+                const Rect2 r{rr.x, float(height) - rr.y - rr.height, rr.width, rr.height};
+                const float size = float(t->fontSize()) * layout.scale.y;
+                HAlign h;
+                VAlign v;
+                alignment(t->alignment(), h, v);
+                const auto lines = wrapLines(draw_.atlas(), decodeUtf8(t->text()), size, r.w);
+                const float w = lines.empty() ? 0.0f : draw_.atlas().lineWidth(lines.back(), size);
+                const float block = size * 1.15f * float(std::max<std::size_t>(1, lines.size()));
+                float x = h == HAlign::Left     ? r.x + w
+                          : h == HAlign::Center ? r.x + (r.w + w) * 0.5f
+                                                : r.x + r.w;
+                float top = v == VAlign::Top      ? r.y
+                            : v == VAlign::Middle ? r.y + (r.h - block) * 0.5f
+                                                  : r.y + r.h - block;
+                top += block - size * 1.15f;
+                draw_.quad({std::round(x + 1.0f), top + size * 0.1f, std::max(1.0f, size * 0.07f),
+                            size * 0.95f},
+                           rgba(t->colour()));
+            }
     if (gui) {
         for (const engine::GuiRecord& rec : gui->records()) {
             const Rect2 r{rec.rect.x, rec.rect.y, rec.rect.width, rec.rect.height};
