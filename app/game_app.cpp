@@ -43,6 +43,7 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -460,8 +461,13 @@ int Game::run() {
         const auto frameEnd = Clock::now();
         const double workMs = msBetween(frameStart, window_->hasVsync() ? workEnd : frameEnd);
         stats.add(workMs, DrawCounter::frame);
-        if (softwareRenderer_)
-            renderScale_.frameDone(workMs, engine::Application::targetFrameRate());
+        if (softwareRenderer_) {
+            const float before = renderScale_.scale();
+            if (renderScale_.frameDone(workMs, engine::Application::targetFrameRate()) != before)
+                engine::Log::line("render: 3D view at ",
+                                  static_cast<int>(std::lround(renderScale_.scale() * 100)),
+                                  "% of the window");
+        }
         if (firstFrame) {
             engine::Log::line("app: first frame drawn ",
                               static_cast<long>(msBetween(started, frameEnd)), " ms after start");
