@@ -4,6 +4,7 @@
 #include "game/scenes/scene_builders.h"
 
 void registerGameScenes(engine::Engine& engine) {
+    engine.registerScene("MainMenu", buildMainMenu);
     engine.registerScene("LevelSelection", buildLevelSelection);
     engine.registerScene("Loading", buildLoading);
     engine.registerScene("Savana", buildSavana);

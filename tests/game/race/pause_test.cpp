@@ -50,8 +50,7 @@ TEST_F(PauseTest, EveryWayOutSetsTheTimeScaleBackToOne) {
         const char* button;
         const char* opens;
     };
-    // Without a main menu registered, "home" stays in the race and says so.
-    for (const Case c : {Case{"HomeBtn", "Savana"}, Case{"RetryBtn", "Savana"},
+    for (const Case c : {Case{"HomeBtn", "MainMenu"}, Case{"RetryBtn", "Savana"},
                          Case{"NextLevelBtn", "LevelSelection"}}) {
         SCOPED_TRACE(c.button);
         SetUp();
