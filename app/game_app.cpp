@@ -41,6 +41,9 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cmath>
@@ -56,6 +59,23 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// A desktop has no carrier network: it is on a local network when any
+// interface other than loopback is up with an address, else off line.
+engine::Application::Reachability networkReachability() {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return engine::Application::Reachability::ViaLocalAreaNetwork;
+    bool up = false;
+    for (const ifaddrs* a = list; a; a = a->ifa_next)
+        if (a->ifa_addr &&
+            (a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6) &&
+            (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) &&
+            !(a->ifa_flags & IFF_LOOPBACK))
+            up = true;
+    freeifaddrs(list);
+    return up ? engine::Application::Reachability::ViaLocalAreaNetwork
+              : engine::Application::Reachability::NotReachable;
+}
 
 double msBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
@@ -339,6 +359,10 @@ bool Game::setUp(int* exitCode) {
         engine::Log::line("input: no gamepad connected, playing with keyboard, mouse and touch "
                           "(a gamepad can be plugged in at any time)");
 
+    engine::Application::setInternetReachability(networkReachability());
+    if (engine::Application::internetReachability() ==
+        engine::Application::Reachability::NotReachable)
+        engine::Log::line("network: no connection, the internet counts as unreachable");
     engine::Application::setUrlHandler([](const std::string& url) {
         if (SDL_OpenURL(url.c_str()) != 0) {
             engine::Log::line("app: cannot open ", url, ": ", SDL_GetError());
