@@ -44,6 +44,14 @@ void NPCPatrollingC::crossFade(const std::string& clip) {
         if (auto* clips = m->getComponent<ClipPlayer>()) clips->crossFade(clip, 0.2f);
 }
 
+void NPCPatrollingC::runAnimation() {
+    if (useGraph) {
+        if (Animator* a = animator.get()) a->setBool("run", true);
+    } else {
+        crossFade(movingAnimation);
+    }
+}
+
 void NPCPatrollingC::goIdle() {
     if (!useGraph) crossFade(idleAnimation);
     state = 0;
@@ -109,11 +117,7 @@ Vec3 NPCPatrollingC::GetDestination() const {
 
 void NPCPatrollingC::WaypointStep() {
     headToPoint = waypoints[static_cast<std::size_t>(step)];
-    if (useGraph) {
-        if (Animator* a = animator.get()) a->setBool("run", true);
-    } else {
-        crossFade(movingAnimation);
-    }
+    runAnimation();
     wait = 0.0f;
     state = 2;
     step = (step + 1) % liveWaypoints();
@@ -121,13 +125,8 @@ void NPCPatrollingC::WaypointStep() {
 
 void NPCPatrollingC::RandomWaypoint() {
     headToPoint = waypoints[static_cast<std::size_t>(Random::range(0, liveWaypoints()))];
-    if (!movingAnimation.empty()) {
-        if (useGraph) {
-            if (Animator* a = animator.get()) a->setBool("run", true);
-        } else {
-            crossFade(movingAnimation);
-        }
-    }
+    // Unlike a step along the course, "run" is set only when a moving clip is configured.
+    if (!movingAnimation.empty()) runAnimation();
     wait = 0.0f;
     state = 2;
 }
@@ -136,11 +135,7 @@ void NPCPatrollingC::RandomTurning() {
     Vec3 e = transform().eulerAngles();
     e.y = static_cast<float>(Random::range(0, 360));
     transform().setEulerAngles(e);
-    if (useGraph) {
-        if (Animator* a = animator.get()) a->setBool("run", true);
-    } else {
-        crossFade(movingAnimation);
-    }
+    runAnimation();
     wait = 0.0f;
     state = 1;
 }

@@ -58,5 +58,6 @@ class NPCPatrollingC : public engine::Component {
     engine::Sequence ResetPower(engine::Ref<engine::GameObject> pickup);
     void crossFade(const std::string& clip);
     void goIdle();
+    void runAnimation();
     int liveWaypoints() const;
 };

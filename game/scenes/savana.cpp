@@ -301,6 +301,25 @@ GameObject& buildOpponent(int slot, const content::MountLook& look) {
     return root;
 }
 
+// A one-off burst of sparks with its sound, for pickups.
+ObjectTemplate burst(const std::string& name, Color colour, int count, ParticleRange speed,
+                     const std::string& sound) {
+    return ObjectTemplate{name, kIdentity, [=](GameObject& root) {
+                              auto& p = root.addComponent<ParticleSystem>();
+                              p.looping = false;
+                              p.rateOverTime = 0.0f;
+                              p.bursts.push_back({0.0f, count});
+                              p.startLifetime = {0.3f, 0.6f};
+                              p.startSpeed = speed;
+                              p.startSize = {0.15f, 0.4f};
+                              p.startColor = colour;
+                              p.endColor = {1.0f, 1.0f, 1.0f, 0.0f};
+                              p.coneAngle = 75.0f;
+                              root.addComponent<AudioSource>(content::sound(sound)).playOnAwake =
+                                  true;
+                          }};
+}
+
 GameObject& buildStartAndFinish(QuestManager& q) {
     // Two finish volumes on one line: the mount counts "FinishLine" (shown
     // after the start), the opponents count "Finish".
@@ -338,36 +357,8 @@ GameObject& buildStartAndFinish(QuestManager& q) {
         }
     }
     q.StartGates = Ref<GameObject>(gates);
-    q.CoinHitEffect =
-        ObjectTemplate{"CoinSparkle", kIdentity, [](GameObject& root) {
-                           auto& p = root.addComponent<ParticleSystem>();
-                           p.looping = false;
-                           p.rateOverTime = 0.0f;
-                           p.bursts.push_back({0.0f, 14});
-                           p.startLifetime = {0.3f, 0.6f};
-                           p.startSpeed = {2.0f, 4.0f};
-                           p.startSize = {0.15f, 0.3f};
-                           p.startColor = {1.0f, 0.85f, 0.2f, 1.0f};
-                           p.endColor = {1.0f, 1.0f, 0.6f, 0.0f};
-                           p.coneAngle = 80.0f;
-                           root.addComponent<AudioSource>(content::sound("coin")).playOnAwake =
-                               true;
-                       }};
-    q.BoostHitEffect =
-        ObjectTemplate{"BoostFlash", kIdentity, [](GameObject& root) {
-                           auto& p = root.addComponent<ParticleSystem>();
-                           p.looping = false;
-                           p.rateOverTime = 0.0f;
-                           p.bursts.push_back({0.0f, 24});
-                           p.startLifetime = {0.3f, 0.5f};
-                           p.startSpeed = {4.0f, 7.0f};
-                           p.startSize = {0.2f, 0.4f};
-                           p.startColor = {0.3f, 0.7f, 1.0f, 1.0f};
-                           p.endColor = {1.0f, 1.0f, 1.0f, 0.0f};
-                           p.coneAngle = 70.0f;
-                           root.addComponent<AudioSource>(content::sound("boost")).playOnAwake =
-                               true;
-                       }};
+    q.CoinHitEffect = burst("CoinSparkle", {1.0f, 0.85f, 0.2f, 1.0f}, 14, {2.0f, 4.0f}, "coin");
+    q.BoostHitEffect = burst("BoostFlash", {0.3f, 0.7f, 1.0f, 1.0f}, 24, {4.0f, 7.0f}, "boost");
     return line;
 }
 
