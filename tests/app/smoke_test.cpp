@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game_window.h"
+
 #include <stb/stb_image.h>
 
 #include <atomic>
@@ -26,33 +28,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using windowtest::GameRun;
+using windowtest::onPath;
+using windowtest::slurp;
 fs::path programPath() {
-    return fs::read_symlink("/proc/self/exe").parent_path() / "hoofbeat";
+    return windowtest::gamePath();
 }
-
-bool onPath(const char* tool) {
-    const char* path = std::getenv("PATH");
-    std::string p = path ? path : "";
-    std::size_t start = 0;
-    while (start <= p.size()) {
-        std::size_t end = p.find(':', start);
-        if (end == std::string::npos) end = p.size();
-        if (end > start && access((p.substr(start, end - start) + "/" + tool).c_str(), X_OK) == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct GameRun {
-    int status = -1;
-    std::string out, err;
-};
 
 class Smoke : public ::testing::Test {
   protected:
@@ -73,55 +54,8 @@ class Smoke : public ::testing::Test {
     // Runs the game in its own X server. Every run is bounded: a hang is a
     // failure, never a stuck test run.
     GameRun runGame(std::vector<std::string> args) {
-        // Distinct starting display numbers keep parallel tests out of each other's way.
-        static std::atomic<int> counter{0};
-        const int display = 140 + (getpid() % 400) + 7 * counter++;
-        std::vector<std::string> argv = {"timeout",
-                                         "-k",
-                                         "5",
-                                         "180",
-                                         "xvfb-run",
-                                         "-a",
-                                         "-n",
-                                         std::to_string(display),
-                                         "-f",
-                                         (dir_ / "Xauthority").string(),
-                                         "-s",
-                                         "-screen 0 1280x720x24 -nolisten tcp",
-                                         programPath().string(),
-                                         "--data-dir",
-                                         (dir_ / "data").string()};
-        argv.insert(argv.end(), args.begin(), args.end());
-        const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-        pid_t pid = fork();
-        if (pid == 0) {
-            setenv("LP_NUM_THREADS", "2", 1);
-            setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            // In the sanitizer build the game is still checked for every memory
-            // error, but not for leaks: Mesa's driver is unloaded at exit, so
-            // its own leftovers show up unattributed and cannot be told apart.
-            const char* asan = std::getenv("ASAN_OPTIONS");
-            setenv("ASAN_OPTIONS",
-                   ((asan && *asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0")
-                       .c_str(),
-                   1);
-            if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr))
-                _exit(126);
-            std::vector<char*> cargv;
-            for (auto& a : argv)
-                cargv.push_back(a.data());
-            cargv.push_back(nullptr);
-            execvp(cargv[0], cargv.data());
-            _exit(127);
-        }
-        GameRun r;
-        int status = 0;
-        if (pid > 0 && waitpid(pid, &status, 0) == pid)
-            r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        r.out = slurp(out);
-        r.err = slurp(err);
-        return r;
+        args.insert(args.begin(), {"--data-dir", (dir_ / "data").string()});
+        return windowtest::runInWindow(std::move(args), dir_, 180);
     }
 
     fs::path dir_;
