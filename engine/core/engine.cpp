@@ -152,6 +152,14 @@ void Engine::removeHook(FrameHook* hook) {
     hooks_.erase(std::remove(hooks_.begin(), hooks_.end(), hook), hooks_.end());
 }
 
+void Engine::forEachHook(void (FrameHook::*call)()) {
+    // A hook may add or remove hooks while it runs: the others still get
+    // their call exactly once, and a removed one gets none.
+    const std::vector<FrameHook*> now = hooks_;
+    for (FrameHook* h : now)
+        if (std::find(hooks_.begin(), hooks_.end(), h) != hooks_.end()) (h->*call)();
+}
+
 void Engine::registerComponent(Component& c) {
     for (int i = 0; i < 4; ++i)
         if (c.callbacks_ & (1u << i)) {
@@ -222,8 +230,7 @@ void Engine::runFrame(double realSeconds) {
     clock_.deltaTime = static_cast<float>(real * clock_.timeScale);
     clock_.time += real * clock_.timeScale;
 
-    for (std::size_t i = 0; i < hooks_.size(); ++i)
-        hooks_[i]->beginFrame();
+    forEachHook(&FrameHook::beginFrame);
     runPendingStarts();
 
     // Fixed steps run from accumulated game time: none at time scale 0.
@@ -249,8 +256,7 @@ void Engine::runFrame(double realSeconds) {
     runList(2, &Component::lateUpdate);
 
     if (gui_) {
-        for (std::size_t i = 0; i < hooks_.size(); ++i)
-            hooks_[i]->beforeGui();
+        forEachHook(&FrameHook::beforeGui);
         auto& l = lists_[3];
         const std::size_t n = l.size();
         for (std::size_t k = 0; k < n; ++k) {
@@ -300,8 +306,7 @@ void Engine::endOfFrame() {
     active_->compact();
     persistent_->compact();
     compactLists();
-    for (std::size_t i = 0; i < hooks_.size(); ++i)
-        hooks_[i]->endFrame();
+    forEachHook(&FrameHook::endFrame);
     if (hasPendingLoad_) openNow(pendingLoad_);
 }
 

@@ -105,6 +105,7 @@ class Engine {
     void unloadScene(Scene& scene);
     void goLive(const std::vector<GameObject*>& objects);
     void runPendingStarts();
+    void forEachHook(void (FrameHook::*call)());
     void runList(int list, void (Component::*callback)());
     void destroyNow(GameObject& object);
     void destroyComponentNow(Component& c);

@@ -235,3 +235,24 @@ TEST_F(LifecycleTest, FrameTimeIsCappedAndFixedStepsFollowScaledTime) {
     EXPECT_FLOAT_EQ(Time::deltaTime(), 0.0f);
     EXPECT_GT(Time::unscaledDeltaTime(), 0.0f);
 }
+
+TEST_F(LifecycleTest, AHookRemovedByAnotherDuringAFrameGetsNoCallAndTheRestGetOne) {
+    struct Counting : FrameHook {
+        int calls = 0;
+        std::function<void()> also;
+        void beginFrame() override {
+            ++calls;
+            if (also) also();
+        }
+    } a, b, c;
+    engine.addHook(&a);
+    engine.addHook(&b);
+    engine.addHook(&c);
+    a.also = [&] { engine.removeHook(&b); };
+    engine.runFrame(kFrame);
+    EXPECT_EQ(a.calls, 1);
+    EXPECT_EQ(b.calls, 0);
+    EXPECT_EQ(c.calls, 1);
+    engine.removeHook(&a);
+    engine.removeHook(&c);
+}
