@@ -184,8 +184,8 @@ void UiRenderer::drawImage(const engine::Image& image, const Rect2& r) {
 
 void UiRenderer::drawText(const engine::Text& text, const Rect2& r, float scale) {
     if (text.text().empty()) return;
-    HAlign h;
-    VAlign v;
+    HAlign h{};
+    VAlign v{};
     alignment(text.alignment(), h, v);
     float size = float(text.fontSize()) * scale;
     if (text.bestFit()) {
@@ -235,8 +235,8 @@ void UiRenderer::render(int width, int height, const engine::Gui* gui) {
                 const engine::Rect& rr = layout.rect;
                 const Rect2 r{rr.x, float(height) - rr.y - rr.height, rr.width, rr.height};
                 const float size = float(t->fontSize()) * layout.scale.y;
-                HAlign h;
-                VAlign v;
+                HAlign h{};
+                VAlign v{};
                 alignment(t->alignment(), h, v);
                 const auto lines = wrapLines(draw_.atlas(), decodeUtf8(t->text()), size, r.w);
                 const float w = lines.empty() ? 0.0f : draw_.atlas().lineWidth(lines.back(), size);
@@ -255,8 +255,8 @@ void UiRenderer::render(int width, int height, const engine::Gui* gui) {
     if (gui) {
         for (const engine::GuiRecord& rec : gui->records()) {
             const Rect2 r{rec.rect.x, rec.rect.y, rec.rect.width, rec.rect.height};
-            HAlign h;
-            VAlign v;
+            HAlign h{};
+            VAlign v{};
             alignment(rec.style.alignment, h, v);
             switch (rec.kind) {
             case engine::GuiRecord::Kind::Texture:

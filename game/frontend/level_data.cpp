@@ -17,8 +17,11 @@ class TextParser {
 
     bool fail(std::string what) {
         if (error_.empty()) {
-            std::string found = atEnd() ? std::string("the end of the text")
-                                        : "'" + std::string(text_.substr(pos_, 12)) + "'";
+            std::string found = "the end of the text";
+            if (!atEnd()) {
+                found = "'";
+                found.append(text_.substr(pos_, 12)).append("'");
+            }
             error_ =
                 "at column " + std::to_string(pos_ + 1) + ": expected " + what + ", found " + found;
         }
