@@ -15,13 +15,15 @@ class TextParser {
     const std::string& error() const { return error_; }
     bool atEnd() const { return pos_ == text_.size(); }
 
+    static std::string quoted(std::string_view word) {
+        std::string q = "'";
+        return q.append(word).append("'");
+    }
+
     bool fail(std::string what) {
         if (error_.empty()) {
             std::string found = "the end of the text";
-            if (!atEnd()) {
-                found = "'";
-                found.append(text_.substr(pos_, 12)).append("'");
-            }
+            if (!atEnd()) found = quoted(text_.substr(pos_, 12));
             error_ =
                 "at column " + std::to_string(pos_ + 1) + ": expected " + what + ", found " + found;
         }
@@ -30,7 +32,7 @@ class TextParser {
 
     bool literal(std::string_view word) {
         if (failed()) return false;
-        if (text_.substr(pos_, word.size()) != word) return fail("'" + std::string(word) + "'");
+        if (text_.substr(pos_, word.size()) != word) return fail(quoted(word));
         pos_ += word.size();
         return true;
     }
