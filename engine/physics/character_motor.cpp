@@ -37,6 +37,15 @@ void CharacterMotor::onDisable() {
     lastJumpInput_ = false;
 }
 
+void CharacterMotor::notePress(bool held) {
+    if (held && !lastJumpInput_) pressTime_ = Time::timeAsDouble();
+    lastJumpInput_ = held;
+}
+
+void CharacterMotor::lateUpdate() {
+    notePress(canControl && inputJump);
+}
+
 void CharacterMotor::fixedUpdate() {
     CharacterController* cc = controller();
     if (!cc || !cc->isActiveAndEnabled()) {
@@ -68,8 +77,7 @@ void CharacterMotor::fixedUpdate() {
         }
         jumpHeld = inputJump;
     }
-    if (jumpHeld && !lastJumpInput_) pressTime_ = now;
-    lastJumpInput_ = jumpHeld;
+    notePress(jumpHeld);
 
     // Horizontal: towards the wanted velocity.
     const float accel = std::max(safe(grounded ? groundAcceleration : airAcceleration, 0.0f), 0.0f);
@@ -85,7 +93,8 @@ void CharacterMotor::fixedUpdate() {
         vy = std::max(vy, -std::max(safe(maxFallSpeed, 30.0f), 0.0f));
     }
     bool jumped = false;
-    if (jumpingEnabled && canControl && grounded && jumpHeld &&
+    // A fresh press within the buffer jumps, held or already let go.
+    if (jumpingEnabled && canControl && grounded &&
         now - pressTime_ <= static_cast<double>(std::max(safe(jumpBuffer, 0.0f), 0.0f)) + 1e-6) {
         vy = std::sqrt(2.0f * g * std::max(safe(jumpHeight, 0.0f), 0.0f));
         pressTime_ = -1.0e9; // one jump per press

@@ -38,12 +38,16 @@ class CharacterMotor : public Component {
     CharacterController* controller() const;
 
     void fixedUpdate() override;
+    // Also watches the jump input every frame: a press that comes and goes
+    // between two physics steps still jumps.
+    void lateUpdate() override;
     void onDisable() override;
 
   private:
     Vec3 velocity_{0.0f};
     double pressTime_ = -1.0e9;
     bool lastJumpInput_ = false;
+    void notePress(bool held);
     bool missingLogged_ = false;
 };
 
