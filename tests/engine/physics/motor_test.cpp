@@ -76,6 +76,23 @@ TEST_F(MotorTest, JumpsOncePerGroundedPress) {
     EXPECT_LT(peakOver(1.0) - ground, 0.01f) << "not while jumping is off";
 }
 
+TEST_F(MotorTest, APressBetweenTwoPhysicsStepsStillJumps) {
+    // At 60 frames a second one frame in six holds no 0.02 s physics step: a
+    // press held for just such a frame must not be lost. Each press lasts one
+    // sixtieth of a second, so the presses meet every phase of the steps.
+    const float ground = body().position().y;
+    bool sawAFrameWithoutAStep = false;
+    for (int phase = 0; phase < 6; ++phase) {
+        const double before = engine.clock().fixedTime;
+        motor->inputJump = true;
+        engine.runFrame(1.0 / 60.0);
+        if (engine.clock().fixedTime == before) sawAFrameWithoutAStep = true;
+        motor->inputJump = false;
+        EXPECT_GT(peakOver(1.2) - ground, motor->jumpHeight - 0.1f) << "phase " << phase;
+    }
+    EXPECT_TRUE(sawAFrameWithoutAStep);
+}
+
 TEST_F(MotorTest, FrozenGravityHoldsItsHeight) {
     body().setPosition({0.0f, 3.0f, 0.0f});
     motor->freezeGravity = true;
