@@ -62,6 +62,7 @@ void MountControllerC::start() {
     QM = QuestManager::ins;
     setSpeed(runSpeed);
     controller = Ref<CharacterController>(getComponent<CharacterController>());
+    source_ = Ref<AudioSource>(getComponent<AudioSource>());
 }
 
 void MountControllerC::update() {
@@ -152,7 +153,7 @@ void MountControllerC::update() {
         if ((moveHorizontal != 0.0f || moveVertical != 0.0f) && move != Vec3(0.0f))
             transform().setRotation(lookRotation(move));
         if ((moveVertical != 0.0f || moveHorizontal != 0.0f) && walkingSound)
-            if (auto* source = getComponent<AudioSource>(); source && !source->isPlaying()) {
+            if (AudioSource* source = source_.get(); source && !source->isPlaying()) {
                 source->setClip(walkingSound);
                 source->play();
             }

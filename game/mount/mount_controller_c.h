@@ -11,6 +11,7 @@
 namespace engine {
 class Animator;
 class AudioClip;
+class AudioSource;
 class CharacterController;
 class CharacterMotor;
 class Collider;
@@ -85,4 +86,6 @@ class MountControllerC : public engine::Component {
     engine::Sequence triggerEntry(engine::Ref<engine::Collider> volume);
     engine::Sequence floatingText(const char* text);
     void setAnimatorBool(const char* name, bool value);
+
+    engine::Ref<engine::AudioSource> source_; // plays the walking sound
 };

@@ -31,6 +31,8 @@ void NPCPatrollingC::start() {
         myCurrentLap = L.Laps;
     }
     player = Ref<MountControllerC>(findObjectOfType<MountControllerC>());
+    controller_ = Ref<CharacterController>(getComponent<CharacterController>());
+    body_ = Ref<Rigidbody>(getComponent<Rigidbody>());
     invokeRepeating("speedController", 2.5f, 2.5f, [this] { speedController(); });
 }
 
@@ -74,9 +76,9 @@ void NPCPatrollingC::update() {
     // 2. Move along the facing.
     if (state == 1 || state == 2) {
         const Vec3 stepAhead = transform().forward() * (speed * dt);
-        if (auto* cc = getComponent<CharacterController>())
+        if (CharacterController* cc = controller_.get())
             cc->move(stepAhead);
-        else if (auto* body = getComponent<Rigidbody>())
+        else if (Rigidbody* body = body_.get())
             body->movePosition(transform().position() + stepAhead);
     }
     // 3. Choose the next run.
@@ -179,7 +181,7 @@ Sequence NPCPatrollingC::JumpController() {
 }
 
 void NPCPatrollingC::onControllerColliderHit(const ControllerHit& hit) {
-    auto* self = getComponent<CharacterController>();
+    CharacterController* self = controller_.get();
     Collider* other = hit.collider;
     if (!self || !other) return;
     const GameObject& g = other->gameObject();

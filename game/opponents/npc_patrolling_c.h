@@ -11,7 +11,9 @@
 
 namespace engine {
 class Animator;
+class CharacterController;
 class Collider;
+class Rigidbody;
 } // namespace engine
 class MountControllerC;
 
@@ -60,4 +62,8 @@ class NPCPatrollingC : public engine::Component {
     void goIdle();
     void runAnimation();
     int liveWaypoints() const;
+
+    // How it moves, found before its first frame.
+    engine::Ref<engine::CharacterController> controller_;
+    engine::Ref<engine::Rigidbody> body_;
 };
