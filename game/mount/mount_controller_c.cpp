@@ -30,10 +30,12 @@ bool tagged(const GameObject& g, std::string_view tag) {
 
 void MountControllerC::awake() {
     ins = Ref<MountControllerC>(this);
+    becomeRiding();
 }
 
 void MountControllerC::onDestroy() {
     if (ins.get() == this) ins.reset();
+    stopRiding();
 }
 
 float MountControllerC::speed() const {

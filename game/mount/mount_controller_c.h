@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "game/race/race_rider.h"
 
 namespace engine {
 class Animator;
@@ -27,14 +28,13 @@ struct MountLegacyC {
     std::string ridingAnimation;
 };
 
-class MountControllerC : public engine::Component {
+class MountControllerC : public RaceRider {
   public:
     static inline engine::Ref<MountControllerC> ins;
 
     // ---- configuration ----
     engine::Ref<engine::GameObject> mainModel;
     engine::Ref<engine::GameObject> speedParticles;
-    engine::Ref<engine::GameObject> WinStars;
     engine::Ref<engine::GameObject> MainCam;
     engine::Ref<engine::GameObject> OtherCam;
     float runSpeed = 9.0f;
@@ -51,7 +51,6 @@ class MountControllerC : public engine::Component {
 
     // ---- state ----
     float Stamina = 50.0f;
-    bool StartRace = false;
     bool playerGraph = false;
     bool onRiding = true;
     engine::Ref<engine::GameObject> player;
@@ -59,7 +58,6 @@ class MountControllerC : public engine::Component {
     bool freeze = false;
     float moveHorizontal = 0.0f;
     float moveVertical = 1.0f;
-    bool inAir = false;
     bool trigger = false;
     bool boost = false;
     static constexpr float boostTime = 5.0f;

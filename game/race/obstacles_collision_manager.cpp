@@ -2,8 +2,8 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
-#include "game/mount/mount_controller_c.h"
 #include "game/race/quest_manager.h"
+#include "game/race/race_rider.h"
 
 using namespace engine;
 
@@ -30,7 +30,7 @@ void ObstaclesCollisionManager::onCollisionEnter(const Collision& collision) {
 
 void ObstaclesCollisionManager::onTriggerExit(Collider& other) {
     if (isRod || !isPlayersMount(other.gameObject())) return;
-    MountControllerC* mount = MountControllerC::ins.get();
+    RaceRider* mount = RaceRider::riding.get();
     if (!mount || !mount->inAir) return; // not within a jump: stays armed
 
     for (ObstaclesCollisionManager* judge :

@@ -12,8 +12,8 @@
 #include "game/frontend/prefs_keys.h"
 #include "game/kit/smooth_follow.h"
 #include "game/kit/star_reveal.h"
-#include "game/mount/mount_controller_c.h"
 #include "game/race/obstacles_collision_manager.h"
+#include "game/race/race_rider.h"
 
 using namespace engine;
 
@@ -87,7 +87,7 @@ Sequence QuestManager::loadQuest() {
         if (mount) {
             mount->setActive(true);
             if (!winParticles)
-                if (auto* m = mount->getComponent<MountControllerC>()) winParticles = m->WinStars;
+                if (auto* m = mount->getComponent<RaceRider>()) winParticles = m->WinStars;
         }
     }
     show(ControlPanel, false);
@@ -132,7 +132,7 @@ Sequence QuestManager::counter(int x) {
         if (auto* a = gates->getComponent<Animator>()) a->setEnabled(true);
         if (auto* s = audioOf(gates)) s->play();
     }
-    if (MountControllerC* mount = MountControllerC::ins.get()) mount->StartRace = true;
+    if (RaceRider* mount = RaceRider::riding.get()) mount->StartRace = true;
     co_await engine::wait(0.75f);
     if (Prefs::getInt(prefs::Tutorial) != 1) show(TutorialPnl, true);
     co_await engine::wait(1.0f);

@@ -7,7 +7,7 @@
 #include "game/frontend/prefs_keys.h"
 #include "game/mount/bot_rider.h"
 #include "game/race/quest_manager.h"
-#include "game/race/race_runner.h"
+#include "game/scenes/race_runner.h"
 #include "game/scenes/savana_track.h"
 #include "game/scenes/scenes.h"
 

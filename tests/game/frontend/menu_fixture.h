@@ -22,7 +22,7 @@
 #include "game/frontend/prefs_keys.h"
 #include "game/frontend/set_up_jockey.h"
 #include "game/kit/reward_package.h"
-#include "game/race/race_runner.h"
+#include "game/scenes/race_runner.h"
 #include "game/scenes/scene_builders.h"
 #include "game/scenes/scenes.h"
 

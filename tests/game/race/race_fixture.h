@@ -13,7 +13,7 @@
 #include "game/frontend/prefs_keys.h"
 #include "game/mount/mount_controller_c.h"
 #include "game/race/quest_manager.h"
-#include "game/race/race_runner.h"
+#include "game/scenes/race_runner.h"
 #include "game/scenes/scenes.h"
 
 namespace test {

@@ -1,4 +1,4 @@
-#include "game/race/race_runner.h"
+#include "game/scenes/race_runner.h"
 
 #include <chrono>
 
