@@ -10,7 +10,6 @@ namespace engine {
 namespace {
 Engine* g_current = nullptr;
 constexpr double kStepSlack = 1e-7;
-constexpr int kMaxFixedStepsPerFrame = 100;
 } // namespace
 
 Engine::Engine()
@@ -161,7 +160,7 @@ void Engine::forEachHook(void (FrameHook::*call)()) {
 }
 
 void Engine::registerComponent(Component& c) {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kCallbackLists; ++i)
         if (c.callbacks_ & (1u << i)) {
             c.listIndex_[i] = static_cast<std::int32_t>(lists_[i].size());
             lists_[i].push_back(&c);
@@ -169,7 +168,7 @@ void Engine::registerComponent(Component& c) {
 }
 
 void Engine::unregisterComponent(Component& c) {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kCallbackLists; ++i)
         if (c.listIndex_[i] >= 0) {
             lists_[i][static_cast<std::size_t>(c.listIndex_[i])] = nullptr;
             c.listIndex_[i] = -1;
@@ -179,7 +178,7 @@ void Engine::unregisterComponent(Component& c) {
 
 void Engine::compactLists() {
     if (!listHoles_) return;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kCallbackLists; ++i) {
         auto& list = lists_[i];
         list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
         for (std::size_t k = 0; k < list.size(); ++k)
@@ -210,8 +209,8 @@ void Engine::runPendingStarts() {
     }
 }
 
-void Engine::runList(int list, void (Component::*callback)()) {
-    auto& l = lists_[list];
+void Engine::runList(CallbackList which, void (Component::*callback)()) {
+    auto& l = list(which);
     const std::size_t n = l.size(); // components added now wait for the next frame
     for (std::size_t k = 0; k < n; ++k) {
         Component* c = l[k];
@@ -219,6 +218,31 @@ void Engine::runList(int list, void (Component::*callback)()) {
     }
 }
 
+// One frame, in this order (components and the game rely on every step of it):
+//
+//  1. Time: the real frame time, capped at maximumDeltaTime (1/3 s), scaled by
+//     the time scale, is added to the game time.
+//  2. Frame hooks' beginFrame (the app samples input into the virtual input).
+//  3. start for every component that became live since the last frame.
+//  4. Fixed steps, one per fixedDeltaTime (0.02 s) of accumulated game time
+//     (none at time scale 0). Each step: fixedUpdate for every component,
+//     then the physics step of the persistent set and of the active scene,
+//     which sends the trigger and collision events; then start for anything
+//     those made. After a long frame at most 1/3 s of game time is caught up
+//     and the rest of the stall is dropped, so a hitch never snowballs into
+//     ever longer frames.
+//  5. update for every component.
+//  6. Timed sequences and repeated calls that are due resume, in the order
+//     they became due (so a sequence sees this frame's update done).
+//  7. lateUpdate for every component (cameras follow what moved).
+//  8. The GUI pass: hooks' beforeGui, then onGui for every component.
+//  9. End of frame: due delayed destructions, then deferred destructions
+//     (onDestroy), list compaction, hooks' endFrame, and last a scene load
+//     requested during the frame.
+//
+// Per-frame callbacks reach only started, enabled components of objects that
+// are active in the hierarchy; one added during a list's pass waits for the
+// next frame.
 void Engine::runFrame(double realSeconds) {
     if (!(realSeconds >= 0.0)) realSeconds = 0.0;
     const double real = std::min(realSeconds, static_cast<double>(clock_.maximumDeltaTime));
@@ -233,31 +257,33 @@ void Engine::runFrame(double realSeconds) {
     forEachHook(&FrameHook::beginFrame);
     runPendingStarts();
 
-    // Fixed steps run from accumulated game time: none at time scale 0.
-    clock_.accumulator += static_cast<double>(clock_.deltaTime);
+    // The one catch-up cap: a frame's fixed steps cover at most one capped
+    // frame of game time (plus the remainder of a step carried over). At time
+    // scales up to 1 the frame-time cap above already keeps within it; above 1
+    // it stops a long frame from asking for ever more steps.
     const double step = clock_.fixedDeltaTime;
-    int steps = 0;
-    while (clock_.accumulator + kStepSlack >= step && steps < kMaxFixedStepsPerFrame) {
+    const double catchUp = static_cast<double>(clock_.maximumDeltaTime) + step;
+    clock_.accumulator =
+        std::min(clock_.accumulator + static_cast<double>(clock_.deltaTime), catchUp);
+    while (step > 0.0 && clock_.accumulator + kStepSlack >= step) {
         clock_.accumulator -= step;
         clock_.fixedTime += step;
         clock_.inFixedStep = true;
-        runList(1, &Component::fixedUpdate);
+        runList(CallbackList::FixedUpdate, &Component::fixedUpdate);
         persistent_->fixedStep(clock_.fixedDeltaTime);
         active_->fixedStep(clock_.fixedDeltaTime);
         clock_.inFixedStep = false;
-        ++steps;
         runPendingStarts();
     }
-    if (steps == kMaxFixedStepsPerFrame) clock_.accumulator = 0.0;
 
     runPendingStarts();
-    runList(0, &Component::update);
+    runList(CallbackList::Update, &Component::update);
     scheduler_.resumeDue(clock_.time, clock_.unscaledTime);
-    runList(2, &Component::lateUpdate);
+    runList(CallbackList::LateUpdate, &Component::lateUpdate);
 
     if (gui_) {
         forEachHook(&FrameHook::beforeGui);
-        auto& l = lists_[3];
+        auto& l = list(CallbackList::Gui);
         const std::size_t n = l.size();
         for (std::size_t k = 0; k < n; ++k) {
             Component* c = l[k];

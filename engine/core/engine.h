@@ -106,7 +106,11 @@ class Engine {
     void goLive(const std::vector<GameObject*>& objects);
     void runPendingStarts();
     void forEachHook(void (FrameHook::*call)());
-    void runList(int list, void (Component::*callback)());
+    // The per-frame callback lists, in the bit order of Component::Callback.
+    enum class CallbackList : int { Update, FixedUpdate, LateUpdate, Gui };
+    static constexpr int kCallbackLists = 4;
+    std::vector<Component*>& list(CallbackList which) { return lists_[static_cast<int>(which)]; }
+    void runList(CallbackList which, void (Component::*callback)());
     void destroyNow(GameObject& object);
     void destroyComponentNow(Component& c);
     void unregisterComponent(Component& c);
@@ -124,7 +128,9 @@ class Engine {
     std::string pendingLoad_;
     bool hasPendingLoad_ = false;
 
-    std::vector<Component*> lists_[4]; // update, fixedUpdate, lateUpdate, onGui
+    // Components that override update, fixedUpdate, lateUpdate or onGui, in
+    // registration order; a destroyed one leaves a null until the frame ends.
+    std::vector<Component*> lists_[kCallbackLists];
     bool listHoles_ = false;
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<GameObject>> pendingDestroy_;
