@@ -23,8 +23,8 @@
 #include "engine/services/preferences.h"
 #include "game/frontend/level_data.h"
 #include "game/frontend/level_manger.h"
-#include "game/scenes/race_runner.h"
 #include "game/scenes/level_table.h"
+#include "game/scenes/race_runner.h"
 #include "game/scenes/scenes.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "game/frontend/progress_file.h"
 #include "game/mount/bot_rider.h"
 #include "game/race/quest_manager.h"
-#include "game/scenes/race_runner.h"
 #include "game/scenes/level_table.h"
+#include "game/scenes/race_runner.h"
 #include "game/scenes/savana_track.h"
 #include "game/scenes/scenes.h"
 
