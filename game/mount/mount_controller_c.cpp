@@ -201,6 +201,44 @@ void MountControllerC::onControllerColliderHit(const ControllerHit& hit) {
     }
 }
 
+namespace {
+// The track's pickups differ only in these values, so one path takes them
+// all. A coin is counted the moment it is taken, a boost only once its points
+// have shown: the race counters have always worked that way.
+struct Pickup {
+    const char* tag;
+    int QuestManager::*count;             // the race counter it raises
+    ObjectTemplate QuestManager::*effect; // the burst shown where it was taken
+    float effectSeconds;                  // how long the burst lives
+    const char* pointsText;               // shown in the floating text
+    bool countedAfterText;                // counted after the text, not at pickup
+    bool startsBoost;                     // holds the top speed for a while
+};
+constexpr Pickup kPickups[] = {
+    {.tag = "Coin",
+     .count = &QuestManager::CoinsCollected,
+     .effect = &QuestManager::CoinHitEffect,
+     .effectSeconds = 2.0f,
+     .pointsText = "+ 25",
+     .countedAfterText = false,
+     .startsBoost = false},
+    {.tag = "Boost",
+     .count = &QuestManager::BoostsCollected,
+     .effect = &QuestManager::BoostHitEffect,
+     .effectSeconds = 1.0f,
+     .pointsText = "+ 50",
+     .countedAfterText = true,
+     .startsBoost = true},
+};
+constexpr float kPickupRespawnSeconds = 10.0f;
+
+const Pickup* pickupTagged(const GameObject& volume) {
+    for (const Pickup& p : kPickups)
+        if (volume.compareTag(p.tag)) return &p;
+    return nullptr;
+}
+} // namespace
+
 Sequence MountControllerC::ResetCollision(Ref<Collider> hit) {
     co_await engine::wait(1.25f);
     if (Collider* other = hit.get())
@@ -249,37 +287,23 @@ Sequence MountControllerC::triggerEntry(Ref<Collider> volume) {
             qm->ResetObstacles();
             qm->UpdateStatus();
         }
-    } else if (v->gameObject().compareTag("Coin")) {
-        if (qm->CoinHitEffect) {
-            GameObject& fx = instantiate(qm->CoinHitEffect, v->transform().position(),
-                                         qm->CoinHitEffect.rotation);
+    } else if (const Pickup* pickup = pickupTagged(v->gameObject())) {
+        if (pickup->startsBoost) boost = true;
+        const ObjectTemplate& effect = qm->*pickup->effect;
+        if (effect) {
+            GameObject& fx = instantiate(effect, v->transform().position(), effect.rotation);
             fx.transform().setParent(&transform(), true);
-            destroy(fx, 2.0f);
+            destroy(fx, pickup->effectSeconds);
         }
         v->gameObject().setActive(false);
-        qm->CoinsCollected += 1;
-        co_await floatingText("+ 25");
+        if (!pickup->countedAfterText) qm->*pickup->count += 1;
+        co_await floatingText(pickup->pointsText);
         if (!(qm = QM.get())) co_return;
+        if (pickup->countedAfterText) qm->*pickup->count += 1;
         qm->UpdateStatus();
+        // Pickups come back for the next lap, but not on the last one.
         if (qm->CurrentLap >= 2) {
-            co_await engine::wait(10.0f);
-            if (GameObject* g = vObject.get()) g->setActive(true);
-        }
-    } else if (v->gameObject().compareTag("Boost")) {
-        boost = true;
-        if (qm->BoostHitEffect) {
-            GameObject& fx = instantiate(qm->BoostHitEffect, v->transform().position(),
-                                         qm->BoostHitEffect.rotation);
-            fx.transform().setParent(&transform(), true);
-            destroy(fx, 1.0f);
-        }
-        v->gameObject().setActive(false);
-        co_await floatingText("+ 50");
-        if (!(qm = QM.get())) co_return;
-        qm->BoostsCollected += 1;
-        qm->UpdateStatus();
-        if (qm->CurrentLap >= 2) {
-            co_await engine::wait(10.0f);
+            co_await engine::wait(kPickupRespawnSeconds);
             if (GameObject* g = vObject.get()) g->setActive(true);
         }
     }
