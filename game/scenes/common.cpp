@@ -15,6 +15,7 @@ GameObject& mainCamera(const Vec3& position, const Vec3& lookAt, float fieldOfVi
     cam.transform().lookAt(lookAt);
     Camera& c = cam.addComponent<Camera>();
     c.setFieldOfView(fieldOfView);
+    c.farClipPlane = 2600.0f;                        // out to the hills on the horizon
     c.backgroundColor = {0.30f, 0.55f, 0.90f, 1.0f}; // a clear daylight sky overhead
     return cam;
 }

@@ -13,6 +13,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "game/content/models.h"
+#include "game/content/scenery.h"
 #include "game/content/sounds.h"
 #include "game/kit/camera_fly_through.h"
 #include "game/kit/mount_gait.h"
@@ -89,6 +90,10 @@ void buildWorld() {
     ground.addComponent<PlaneCollider>();
     part(ground, "GrassMesh", "plane", content::ground("grass", 90.0f), {100, 0, 60},
          {900, 1, 900});
+    content::HorizonLook horizon;
+    horizon.centre = {100, 0, 60};
+    horizon.seed = 17u;
+    content::horizonScenery(horizon);
     GameObject& surface = createObject("TrackSurface");
     surface.addComponent<MeshFilter>(trackSurface());
     surface.addComponent<MeshRenderer>(content::ground("earth", 1.0f));
@@ -344,18 +349,10 @@ GameObject& buildStartAndFinish(QuestManager& q) {
     gates.addComponent<Animator>(racerGraph()).setEnabled(false);
     gates.addComponent<AudioSource>(content::sound("gates"));
     auto& opener = gates.addComponent<StartGates>();
-    const auto frame = content::material("gateFrame", {0.2f, 0.45f, 0.25f, 1});
-    const auto door = content::material("gateDoor", {0.95f, 0.85f, 0.3f, 1});
-    part(gates, "Beam", "box", frame, {0, 3.2f, 0}, {savana::kTrackWidth, 0.4f, 0.5f});
-    for (int i = 0; i < 5; ++i) {
-        const float x = savana::kLanes[i];
-        for (float side : {-1.0f, 1.0f}) {
-            GameObject& hinge = createObject("Hinge", &gates.transform());
-            hinge.transform().setLocalPosition({x + side * 1.2f, 0, 0.2f});
-            part(hinge, "Door", "box", door, {-side * 0.6f, 1.1f, 0}, {1.15f, 1.8f, 0.08f});
-            opener.doors.emplace_back(hinge);
-        }
-    }
+    for (GameObject* hinge : content::startGateModel(
+             gates, savana::kTrackWidth,
+             std::vector<float>(std::begin(savana::kLanes), std::end(savana::kLanes))))
+        opener.doors.emplace_back(*hinge);
     q.StartGates = Ref<GameObject>(gates);
     q.CoinHitEffect = burst("CoinSparkle", {1.0f, 0.85f, 0.2f, 1.0f}, 14, {2.0f, 4.0f}, "coin");
     q.BoostHitEffect = burst("BoostFlash", {0.3f, 0.7f, 1.0f, 1.0f}, 24, {4.0f, 7.0f}, "boost");
@@ -374,6 +371,7 @@ void buildCameras(QuestManager& q) {
     GameObject& fly = createObject("CameraPath");
     Camera& flyCam = fly.addComponent<Camera>();
     flyCam.depth = 1.0f;
+    flyCam.farClipPlane = content::kHorizonFarPlane;
     flyCam.backgroundColor = cam.getComponent<Camera>()->backgroundColor;
     auto& path = fly.addComponent<CameraFlyThrough>();
     for (float at = 0.0f; at < t.length(); at += t.length() / 8.0f)
@@ -388,6 +386,7 @@ void buildCameras(QuestManager& q) {
     other.transform().lookAt(onTrack(savana::kFinishAt - 4.0f, 0.0f, 1.0f));
     Camera& otherCam = other.addComponent<Camera>();
     otherCam.depth = 2.0f;
+    otherCam.farClipPlane = content::kHorizonFarPlane;
     otherCam.backgroundColor = cam.getComponent<Camera>()->backgroundColor;
     q.OtherCam = Ref<GameObject>(other);
 }
@@ -396,7 +395,7 @@ void buildCameras(QuestManager& q) {
 
 void buildSavana(Scene&) {
     scenes::sun({50, -35, 0}, {1.0f, 0.94f, 0.82f, 1}, {0.52f, 0.47f, 0.40f, 1},
-                {0.80f, 0.84f, 0.88f, 1}, 120.0f, 520.0f);
+                {0.80f, 0.84f, 0.88f, 1}, 150.0f, 1700.0f);
     buildWorld();
 
     // The race controller's fields are all set below; it wakes when the scene opens.

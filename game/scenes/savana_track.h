@@ -10,7 +10,7 @@ namespace savana {
 
 inline constexpr float kTrackWidth = 14.0f;
 inline constexpr float kFinishAt = 0.0f;
-inline constexpr float kGatesAt = 5.0f;
+inline constexpr float kGatesAt = 10.6f; // the doors, just ahead of the racers in their stalls
 inline constexpr float kStartAt = 9.0f;
 // Sideways offsets of the five starting lanes; the player takes the middle one.
 inline constexpr float kLanes[5] = {0.0f, -2.6f, 2.6f, -5.2f, 5.2f};
