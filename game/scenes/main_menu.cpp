@@ -233,9 +233,13 @@ void bonusPanel(Menu& m, GameObject& ui, GameObject& prompts) {
     DailyRewards& calendar = daily.addComponent<DailyRewards>();
     calendar.dayKey = std::string(prefs::DailyRewardDay);
     calendar.indexKey = std::string(prefs::DailyRewardIndex);
-    calendar.days = {{"coins", 100, "coin"}, {"Gems", 1, "gem"},     {"coins", 200, "coin"},
-                     {"Gems", 2, "gem"},     {"coins", 300, "coin"}, {"Gems", 3, "gem"},
-                     {"Gems", 5, "gem"}};
+    auto coins = [](int amount) {
+        return rewards::Reward{.unit = "coins", .amount = amount, .picture = "coin"};
+    };
+    auto gems = [](int amount) {
+        return rewards::Reward{.unit = "Gems", .amount = amount, .picture = "gem"};
+    };
+    calendar.days = {coins(100), gems(1), coins(200), gems(2), coins(300), gems(3), gems(5)};
     for (int d = 1; d <= DailyRewards::kDays; ++d) {
         const std::string id = "Day" + std::to_string(d) + "Btn";
         const rewards::Reward& r = calendar.days[static_cast<std::size_t>(d - 1)];
@@ -438,16 +442,6 @@ GameObject& shopMode(GameObject& shop, const std::string& name, float x,
     return mode;
 }
 
-content::MountLook look(Color coat, Color mane, Color silks, Color cap, float size) {
-    content::MountLook l;
-    l.coat = coat;
-    l.mane = mane;
-    l.silks = silks;
-    l.cap = cap;
-    l.size = size;
-    return l;
-}
-
 struct Shop {
     GameObject* root = nullptr;
     GameObject* race = nullptr;
@@ -463,38 +457,107 @@ Shop shop(MainMenu& menu) {
     (void)spare;
 
     const Color white{1, 1, 1, 1}, black{0.1f, 0.08f, 0.07f, 1};
+    // Prices are in coins, or in gems where `gems` is set; the last three
+    // values only draw the stats picture (0 to 1).
     const std::vector<MountOffer> race = {
-        {"RaceMountBay", "Bay",
-         look({0.55f, 0.33f, 0.18f, 1}, black, {0.85f, 0.15f, 0.15f, 1}, white, 1.0f), 0, false,
-         0.55f, 0.5f, 0.5f},
-        {"RaceMountGrey", "Grey",
-         look({0.76f, 0.76f, 0.74f, 1}, {0.45f, 0.45f, 0.45f, 1}, {0.15f, 0.35f, 0.85f, 1},
-              {1, 0.8f, 0.2f, 1}, 1.03f),
-         300, false, 0.65f, 0.6f, 0.55f},
-        {"RaceMountBlack", "Black",
-         look({0.12f, 0.1f, 0.1f, 1}, black, {1, 0.8f, 0.2f, 1}, black, 1.06f), 600, false, 0.75f,
-         0.65f, 0.6f},
-        {"RaceMountPalomino", "Palomino",
-         look({0.86f, 0.7f, 0.38f, 1}, {0.97f, 0.93f, 0.82f, 1}, {0.2f, 0.62f, 0.3f, 1}, white,
-              1.08f),
-         2, true, 0.8f, 0.8f, 0.75f},
-        {"RaceMountChestnut", "Chestnut",
-         look({0.62f, 0.27f, 0.12f, 1}, {0.75f, 0.4f, 0.2f, 1}, {0.5f, 0.2f, 0.65f, 1},
-              {1, 0.8f, 0.2f, 1}, 1.12f),
-         5, true, 0.95f, 0.85f, 0.85f},
+        {.key = "RaceMountBay",
+         .title = "Bay",
+         .look = {.coat = {0.55f, 0.33f, 0.18f, 1},
+                  .mane = black,
+                  .silks = {0.85f, 0.15f, 0.15f, 1},
+                  .cap = white,
+                  .size = 1.0f},
+         .price = 0,
+         .gems = false,
+         .speed = 0.55f,
+         .stamina = 0.5f,
+         .jump = 0.5f},
+        {.key = "RaceMountGrey",
+         .title = "Grey",
+         .look = {.coat = {0.76f, 0.76f, 0.74f, 1},
+                  .mane = {0.45f, 0.45f, 0.45f, 1},
+                  .silks = {0.15f, 0.35f, 0.85f, 1},
+                  .cap = {1, 0.8f, 0.2f, 1},
+                  .size = 1.03f},
+         .price = 300,
+         .gems = false,
+         .speed = 0.65f,
+         .stamina = 0.6f,
+         .jump = 0.55f},
+        {.key = "RaceMountBlack",
+         .title = "Black",
+         .look = {.coat = {0.12f, 0.1f, 0.1f, 1},
+                  .mane = black,
+                  .silks = {1, 0.8f, 0.2f, 1},
+                  .cap = black,
+                  .size = 1.06f},
+         .price = 600,
+         .gems = false,
+         .speed = 0.75f,
+         .stamina = 0.65f,
+         .jump = 0.6f},
+        {.key = "RaceMountPalomino",
+         .title = "Palomino",
+         .look = {.coat = {0.86f, 0.7f, 0.38f, 1},
+                  .mane = {0.97f, 0.93f, 0.82f, 1},
+                  .silks = {0.2f, 0.62f, 0.3f, 1},
+                  .cap = white,
+                  .size = 1.08f},
+         .price = 2,
+         .gems = true,
+         .speed = 0.8f,
+         .stamina = 0.8f,
+         .jump = 0.75f},
+        {.key = "RaceMountChestnut",
+         .title = "Chestnut",
+         .look = {.coat = {0.62f, 0.27f, 0.12f, 1},
+                  .mane = {0.75f, 0.4f, 0.2f, 1},
+                  .silks = {0.5f, 0.2f, 0.65f, 1},
+                  .cap = {1, 0.8f, 0.2f, 1},
+                  .size = 1.12f},
+         .price = 5,
+         .gems = true,
+         .speed = 0.95f,
+         .stamina = 0.85f,
+         .jump = 0.85f},
     };
     const std::vector<MountOffer> show = {
-        {"ShowMountWhite", "Snow",
-         look({0.95f, 0.95f, 0.93f, 1}, {0.85f, 0.85f, 0.83f, 1}, {0.1f, 0.1f, 0.12f, 1}, black,
-              1.05f),
-         0, false, 0.5f, 0.6f, 0.7f},
-        {"ShowMountDun", "Dun",
-         look({0.78f, 0.62f, 0.42f, 1}, black, {0.8f, 0.1f, 0.3f, 1}, black, 1.0f), 400, false,
-         0.55f, 0.7f, 0.8f},
-        {"ShowMountRoan", "Roan",
-         look({0.6f, 0.45f, 0.45f, 1}, {0.3f, 0.18f, 0.15f, 1}, {0.1f, 0.25f, 0.5f, 1}, white,
-              1.1f),
-         3, true, 0.6f, 0.8f, 0.95f},
+        {.key = "ShowMountWhite",
+         .title = "Snow",
+         .look = {.coat = {0.95f, 0.95f, 0.93f, 1},
+                  .mane = {0.85f, 0.85f, 0.83f, 1},
+                  .silks = {0.1f, 0.1f, 0.12f, 1},
+                  .cap = black,
+                  .size = 1.05f},
+         .price = 0,
+         .gems = false,
+         .speed = 0.5f,
+         .stamina = 0.6f,
+         .jump = 0.7f},
+        {.key = "ShowMountDun",
+         .title = "Dun",
+         .look = {.coat = {0.78f, 0.62f, 0.42f, 1},
+                  .mane = black,
+                  .silks = {0.8f, 0.1f, 0.3f, 1},
+                  .cap = black,
+                  .size = 1.0f},
+         .price = 400,
+         .gems = false,
+         .speed = 0.55f,
+         .stamina = 0.7f,
+         .jump = 0.8f},
+        {.key = "ShowMountRoan",
+         .title = "Roan",
+         .look = {.coat = {0.6f, 0.45f, 0.45f, 1},
+                  .mane = {0.3f, 0.18f, 0.15f, 1},
+                  .silks = {0.1f, 0.25f, 0.5f, 1},
+                  .cap = white,
+                  .size = 1.1f},
+         .price = 3,
+         .gems = true,
+         .speed = 0.6f,
+         .stamina = 0.8f,
+         .jump = 0.95f},
     };
     store.playerData[0] = {};
     store.playerData[1] = {};
