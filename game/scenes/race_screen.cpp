@@ -6,6 +6,7 @@
 #include "game/kit/auto_hide.h"
 #include "game/kit/star_reveal.h"
 #include "game/mount/choose_controls.h"
+#include "game/mount/stamina_and_speed_controller.h"
 #include "game/race/quest_manager.h"
 
 using namespace engine;
@@ -24,6 +25,31 @@ void clickSound(Button& b) {
     b.onClick.add(b, [&b] {
         if (auto* s = b.getComponent<AudioSource>()) s->play();
     });
+}
+// One bar: a dark track, the filled picture over it and an icon at its left end.
+Image& bar(GameObject& parent, const std::string& name, const std::string& icon, Color colour,
+           float y, float fill) {
+    constexpr float kLength = 300.0f, kHeight = 24.0f;
+    GameObject& row = group(parent, name, {{0.5f, 0.0f}, {0, y}, {kLength + 44.0f, 36.0f}});
+    picture(row, name + "Icon", {{0.0f, 0.5f}, {16, 0}, {32, 32}}, icon, colour);
+    picture(row, name + "Back", {{1.0f, 0.5f}, {-kLength * 0.5f, 0}, {kLength, kHeight}},
+            "rounded_panel", colours::panel);
+    Image& filled = picture(row, name + "Fill",
+                            {{1.0f, 0.5f}, {-kLength * 0.5f, 0}, {kLength - 6.0f, kHeight - 6.0f}},
+                            "rounded_panel", colour);
+    filled.setFillMethod(FillMethod::Horizontal);
+    filled.setFillAmount(fill);
+    return filled;
+}
+
+// The stamina and speed bars, low in the middle between the steering and the
+// speed buttons, where the eye already is while riding.
+void buildRidingBars(GameObject& controls) {
+    GameObject& bars = group(controls, "RidingBars", {{0.5f, 0.0f}, {0, 70}, {360, 90}});
+    auto& c = bars.addComponent<StaminaAndSpeedController>();
+    // Full stamina and the cruising share of top speed (9 of 15 m/s) to begin with.
+    c.StaminaBar = Ref<Image>(bar(bars, "StaminaBar", "heart", colours::buttonGreen, 66, 1.0f));
+    c.SpeedBar = Ref<Image>(bar(bars, "SpeedBar", "arrow_right", colours::button, 24, 0.6f));
 }
 } // namespace
 
@@ -52,6 +78,7 @@ void buildRaceScreen(QuestManager& q) {
              1.0f);
     holdKey(controls, "SpeedBtn", "plus", {{1.0f, 0.0f}, {-280, 150}, {120, 120}}, KeyCode::P);
     holdKey(controls, "EaseBtn", "arrow_down", {{1.0f, 0.0f}, {-280, 50}, {100, 100}}, KeyCode::E);
+    buildRidingBars(controls);
     q.ControlPanel = hidden(controls);
     // in-race counters (top)
     GameObject& score =
