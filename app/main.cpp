@@ -19,5 +19,9 @@ int main(int argc, char** argv) {
         std::fputs(app::kUsage, stdout);
         return 0;
     }
+    if (parsed.options.version) {
+        std::printf("hoofbeat %s\n", HOOFBEAT_VERSION);
+        return 0;
+    }
     return app::runGame(parsed.options);
 }

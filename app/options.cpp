@@ -11,7 +11,13 @@ namespace app {
 const char* const kUsage =
     "usage: hoofbeat [--scene NAME] [--data-dir DIR] [--fixed-dt SECONDS] [--frames N]\n"
     "                [--screenshot FILE.png] [--autoplay] [--script FILE]\n"
-    "These flags are for testing and tools; the game itself needs none.\n"
+    "       hoofbeat --help | --version\n"
+    "Hoofbeat, a 3D mount-racing game. Started without flags it opens the game's\n"
+    "window; the flags below are for testing and tools, and none sets anything in\n"
+    "the game. Progress and preferences are kept in $XDG_DATA_HOME/hoofbeat\n"
+    "(~/.local/share/hoofbeat when that is unset).\n"
+    "  --help                print this and stop\n"
+    "  --version             print the version and stop\n"
     "  --scene NAME          start in that scene instead of the first one\n"
     "  --data-dir DIR        keep preferences and progress in DIR\n"
     "  --fixed-dt SECONDS    step every frame by SECONDS (0 < SECONDS <= 1), unpaced\n"
@@ -50,6 +56,11 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         };
         if (arg == "-h" || arg == "--help") {
             o.help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            if (inlineValue) return fail(arg + " takes no value");
+            o.version = true;
             continue;
         }
         static const std::set<std::string, std::less<>> valued = {

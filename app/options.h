@@ -17,6 +17,7 @@ struct Options {
     std::optional<std::string> script;     // UI steps to run
     bool autoplay = false;                 // the bot rider rides the race
     bool help = false;
+    bool version = false; // print the version and stop
 };
 
 struct ParseResult {

@@ -84,25 +84,20 @@ inline GameRun runCommand(std::vector<std::string> argv, const fs::path& dir) {
     return r;
 }
 
-// Runs the game with `args` in its own 1280 x 720 virtual X server, killed
-// after `seconds`. Distinct starting display numbers keep parallel tests out
-// of each other's way.
-inline GameRun runInWindow(std::vector<std::string> args, const fs::path& dir, int seconds) {
+// Runs the game (the built one unless `game` names another) with `args` in its
+// own 1280 x 720 virtual X server, killed after `seconds`. Distinct starting
+// display numbers keep parallel tests out of each other's way.
+inline GameRun runInWindow(std::vector<std::string> args, const fs::path& dir, int seconds,
+                           const fs::path& game = gamePath()) {
     static std::atomic<int> counter{0};
     const int display = 140 + (getpid() % 400) + 7 * counter++;
-    std::vector<std::string> argv = {"timeout",
-                                     "-k",
-                                     "5",
-                                     std::to_string(seconds),
-                                     "xvfb-run",
-                                     "-a",
-                                     "-n",
-                                     std::to_string(display),
-                                     "-f",
-                                     (dir / "Xauthority").string(),
-                                     "-s",
-                                     "-screen 0 1280x720x24 -nolisten tcp",
-                                     gamePath().string()};
+    std::vector<std::string> argv = {"timeout",    "-k",
+                                     "5",          std::to_string(seconds),
+                                     "xvfb-run",   "-a",
+                                     "-n",         std::to_string(display),
+                                     "-f",         (dir / "Xauthority").string(),
+                                     "-s",         "-screen 0 1280x720x24 -nolisten tcp",
+                                     game.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     return runCommand(std::move(argv), dir);
 }
