@@ -1,13 +1,17 @@
 #include "game/scenes/race_screen.h"
 
+#include <algorithm>
+
 #include "engine/audio/audio_source.h"
 #include "game/content/sounds.h"
+#include "game/content/track.h"
 #include "game/content/ui_kit.h"
 #include "game/kit/auto_hide.h"
 #include "game/kit/star_reveal.h"
 #include "game/mount/choose_controls.h"
 #include "game/mount/stamina_and_speed_controller.h"
 #include "game/race/quest_manager.h"
+#include "game/race/race_map_item.h"
 
 using namespace engine;
 using namespace uikit;
@@ -243,6 +247,68 @@ void buildRaceScreen(QuestManager& q) {
     later.onClick.add(qm, &QuestManager::NoToShopOrRate);
     clickSound(later);
     q.RatePnl = hidden(rate);
+}
+
+std::vector<Vec3> courseMapPoints(const Track& course, float startAt, float spacing) {
+    std::vector<Vec3> points;
+    const float lap = course.length();
+    const int n = std::max(1, static_cast<int>(lap / std::max(1.0f, spacing)));
+    for (int i = 1; i <= n; ++i)
+        points.push_back(course.pointAt(startAt + lap * static_cast<float>(i) / n));
+    return points;
+}
+
+void buildProgressBar(QuestManager& q, const std::vector<Vec3>& mapPoints, int trackNumber,
+                      const std::vector<RacerMark>& racers) {
+    GameObject* controls = q.ControlPanel.get();
+    if (!controls || trackNumber < 0) return;
+    // The bar rides with the controls (shown at the start, gone at the end),
+    // just under the counters. It is one object with its markers right under
+    // it, so hiding it hides everything of it.
+    constexpr float kLength = RaceMapItem::kBarLength, kMargin = 30.0f;
+    GameObject& bar =
+        panel(*controls, "ProgressBar",
+              {{0.5f, 1.0f}, {0, -104}, {kLength + 2.0f * kMargin, 40.0f}}, colours::panel);
+    bar.getComponent<Image>()->setRaycastTarget(false);
+    const float start = kMargin / (kLength + 2.0f * kMargin); // the markers' anchor
+    picture(bar, "Line", {{0.5f, 0.5f}, {0, 0}, {kLength, 6.0f}}, "rounded_panel",
+            Color{1.0f, 1.0f, 1.0f, 0.45f});
+    picture(bar, "FinishPost", {{1.0f - start, 0.5f}, {0, 0}, {6.0f, 28.0f}}, "rect",
+            colours::gold);
+
+    // The map points as scene objects, shared by every racer's item.
+    GameObject& pointsRoot = createObject("MapPoints");
+    TrackInfo info;
+    for (const Vec3& p : mapPoints) {
+        GameObject& point = createObject("MapPoint", &pointsRoot.transform());
+        point.transform().setPosition(p);
+        info.MapPoints.emplace_back(point);
+    }
+    // Opponents first so the player's marker draws over them.
+    std::vector<const RacerMark*> order;
+    for (const RacerMark& r : racers)
+        if (!r.player) order.push_back(&r);
+    for (const RacerMark& r : racers)
+        if (r.player) order.push_back(&r);
+    for (const RacerMark* r : order) {
+        if (!r->racer) continue;
+        const float size = r->player ? 30.0f : 22.0f;
+        // The marker sits on the bar's left end; the item slides it along.
+        Image& marker =
+            picture(bar, r->racer->name() + "Marker", {{start, 0.5f}, {0, 0}, {size, size}},
+                    "circle", r->player ? colours::text : r->silks);
+        if (r->player)
+            picture(marker.gameObject(), "Silks", {{0.5f, 0.5f}, {0, 0}, {22, 22}}, "circle",
+                    r->silks);
+        picture(marker.gameObject(), "Cap", {{0.5f, 0.5f}, {0, 0}, {10, 10}}, "circle", r->cap);
+        marker.gameObject().setActive(false); // shown by its item once its racer races
+        auto& item = r->racer->addComponent<RaceMapItem>();
+        item.MapIcon = Ref<Image>(marker);
+        item.CurrentTrack = trackNumber;
+        if (static_cast<int>(item.Tracks.size()) <= trackNumber)
+            item.Tracks.resize(static_cast<std::size_t>(trackNumber) + 1);
+        item.Tracks[static_cast<std::size_t>(trackNumber)] = info;
+    }
 }
 
 } // namespace scenes

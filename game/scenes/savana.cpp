@@ -421,20 +421,20 @@ void buildSavana(Scene&) {
         buildObstacle(*groups[static_cast<std::size_t>(spot.group)], index++, spot.at);
 
     // Two mounts with their own pace, and four opponents.
-    q.Player.emplace_back(buildMount("Chestnut",
-                                     {{0.55f, 0.32f, 0.17f, 1},
-                                      {0.15f, 0.1f, 0.07f, 1},
-                                      {0.85f, 0.15f, 0.15f, 1},
-                                      {1, 1, 1, 1},
-                                      1.0f},
-                                     9.0f, 15.0f, 9.0f));
-    q.Player.emplace_back(buildMount("Grey",
-                                     {{0.72f, 0.72f, 0.74f, 1},
-                                      {0.3f, 0.3f, 0.32f, 1},
-                                      {0.15f, 0.35f, 0.85f, 1},
-                                      {0.95f, 0.85f, 0.2f, 1},
-                                      1.05f},
-                                     10.0f, 16.0f, 8.0f));
+    const content::MountLook mounts[2] = {
+        {{0.55f, 0.32f, 0.17f, 1},
+         {0.15f, 0.1f, 0.07f, 1},
+         {0.85f, 0.15f, 0.15f, 1},
+         {1, 1, 1, 1},
+         1.0f},
+        {{0.72f, 0.72f, 0.74f, 1},
+         {0.3f, 0.3f, 0.32f, 1},
+         {0.15f, 0.35f, 0.85f, 1},
+         {0.95f, 0.85f, 0.2f, 1},
+         1.05f},
+    };
+    q.Player.emplace_back(buildMount("Chestnut", mounts[0], 9.0f, 15.0f, 9.0f));
+    q.Player.emplace_back(buildMount("Grey", mounts[1], 10.0f, 16.0f, 8.0f));
     const content::MountLook rivals[4] = {
         {{0.25f, 0.15f, 0.10f, 1},
          {0.05f, 0.05f, 0.05f, 1},
@@ -463,5 +463,14 @@ void buildSavana(Scene&) {
 
     q.Levels = savana::levelTable(groups, opponents, finishLine);
     scenes::buildRaceScreen(q);
+    std::vector<scenes::RacerMark> marks;
+    for (int i = 0; i < 2; ++i)
+        marks.push_back(
+            {q.Player[static_cast<std::size_t>(i)].get(), mounts[i].silks, mounts[i].cap, true});
+    for (int i = 0; i < 4; ++i)
+        marks.push_back(
+            {opponents[static_cast<std::size_t>(i)], rivals[i].silks, rivals[i].cap, false});
+    scenes::buildProgressBar(q, scenes::courseMapPoints(savana::track(), savana::kStartAt), 0,
+                             marks);
     scenes::levelProgression(levels::count());
 }
