@@ -80,14 +80,20 @@ Sequence callLater(std::shared_ptr<std::function<void()>> fn, float delay) {
     co_await wait(delay);
     (*fn)();
 }
+// Each call is due one interval after the last one was due, not after the
+// frame it happened to run in: counted from the frame, every call would land
+// up to a frame late and the lateness would add up call after call.
 Sequence callRepeating(std::shared_ptr<std::function<void()>> fn, float first, float interval) {
-    co_await wait(first);
+    double due = Engine::current().clock().time + static_cast<double>(first);
+    co_await waitUntil(due);
     for (;;) {
         (*fn)();
-        if (interval > 0.0f)
-            co_await wait(interval);
-        else
+        if (interval > 0.0f) {
+            due += static_cast<double>(interval);
+            co_await waitUntil(due);
+        } else {
             co_await nextFrame();
+        }
     }
 }
 } // namespace

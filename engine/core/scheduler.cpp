@@ -31,6 +31,11 @@ void WaitAwaiter::await_suspend(Sequence::Handle h) const {
     e.scheduler().setActive(h.promise().slot, h);
     e.scheduler().suspendUntil(h.promise().slot, e.clock().time + seconds, false);
 }
+void WaitUntilAwaiter::await_suspend(Sequence::Handle h) const {
+    Engine& e = Engine::current();
+    e.scheduler().setActive(h.promise().slot, h);
+    e.scheduler().suspendUntil(h.promise().slot, time, false);
+}
 void UnscaledWaitAwaiter::await_suspend(Sequence::Handle h) const {
     Engine& e = Engine::current();
     e.scheduler().setActive(h.promise().slot, h);

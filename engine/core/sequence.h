@@ -130,6 +130,12 @@ struct NextFrameAwaiter {
     void await_suspend(Sequence::Handle h) const;
     void await_resume() const noexcept {}
 };
+struct WaitUntilAwaiter {
+    double time;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Sequence::Handle h) const;
+    void await_resume() const noexcept {}
+};
 struct UnscaledWaitAwaiter {
     double seconds;
     bool await_ready() const noexcept { return false; }
@@ -141,6 +147,11 @@ struct UnscaledWaitAwaiter {
 // Waits this many seconds of game time (never resumes in the same frame).
 inline detail::WaitAwaiter wait(float seconds) {
     return {static_cast<double>(seconds)};
+}
+// Waits until the game clock reads `time` (seconds of game time); a time
+// already past resumes in the next frame.
+inline detail::WaitUntilAwaiter waitUntil(double time) {
+    return {time};
 }
 // Waits this many seconds of real time, whatever the time scale.
 inline detail::UnscaledWaitAwaiter waitRealtime(float seconds) {

@@ -13,7 +13,8 @@ namespace {
 constexpr float kGravity = 9.81f;
 
 float draw(const ParticleRange& r) {
-    return r.min == r.max ? r.min : Random::range(std::min(r.min, r.max), std::max(r.min, r.max));
+    return r.min == r.max ? r.min
+                          : Random::effects().range(std::min(r.min, r.max), std::max(r.min, r.max));
 }
 } // namespace
 
@@ -47,11 +48,11 @@ void ParticleSystem::spawn() {
     Particle p;
     // A direction within the cone around +z, and a start point on its disc.
     const float half = glm::radians(std::clamp(coneAngle, 0.0f, 180.0f));
-    const float cosTheta = 1.0f - Random::value() * (1.0f - std::cos(half));
+    const float cosTheta = 1.0f - Random::effects().value() * (1.0f - std::cos(half));
     const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
-    const float phi = Random::range(0.0f, 2.0f * glm::pi<float>());
+    const float phi = Random::effects().range(0.0f, 2.0f * glm::pi<float>());
     const Vec3 dir{sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta};
-    const float r = coneRadius > 0.0f ? coneRadius * std::sqrt(Random::value()) : 0.0f;
+    const float r = coneRadius > 0.0f ? coneRadius * std::sqrt(Random::effects().value()) : 0.0f;
     const Vec3 start{r * std::cos(phi), r * std::sin(phi), 0.0f};
     const float speed = draw(startSpeed);
     if (simulationSpace == SimulationSpace::World) {

@@ -1,5 +1,6 @@
 #include "game/scenes/race_runner.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/core/engine.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "game/frontend/prefs_keys.h"
 #include "game/mount/mount_controller_c.h"
+#include "game/opponents/npc_patrolling_c.h"
 #include "game/race/quest_manager.h"
 #include "game/scenes/savana_track.h"
 
@@ -55,21 +57,46 @@ RaceReport rideRace(Engine& engine, const RaceRun& run) {
     pressButton("StartBtn");
 
     Ref<QuestManager> qm = QuestManager::ins;
+    std::vector<Ref<NPCPatrollingC>> rivals;
+    for (NPCPatrollingC* npc : engine.findObjectsOfType<NPCPatrollingC>())
+        rivals.emplace_back(npc);
+    std::vector<bool> arrived(rivals.size(), false);
+    bool playerArrived = false;
+    auto noteArrivals = [&] {
+        for (std::size_t i = 0; i < rivals.size(); ++i)
+            if (!arrived[i] && rivals[i] && rivals[i]->RaceEnd) {
+                arrived[i] = true;
+                r.arrivals.push_back({rivals[i]->gameObject().name(), elapsed()});
+            }
+        // The finish camera comes on when the mount crosses for the last time.
+        if (!playerArrived && qm->OtherCam && qm->OtherCam->activeSelf()) {
+            playerArrived = true;
+            r.arrivals.push_back({"player", elapsed()});
+        }
+    };
     bool paid = false;
     while (qm && elapsed() < run.seconds) {
         frame();
         if (!qm) break;
+        noteArrivals();
         // The rate prompt waits for an answer: the scripted player says "later".
         if (shown(qm->RatePnl)) pressButton("LaterBtn");
         if (shown(qm->AllScoresPanel) && !paid) {
             paid = true;
             r.finished = true;
+            r.place = qm->ArrivedAtPosition; // the place the scores were computed with
         }
         // Done once the scores are paid and the way on is open.
         if (paid && ((qm->isCompleted && qm->nextLevelBtn && qm->nextLevelBtn->interactable()) ||
                      qm->Failed))
             break;
     }
+    if (run.waitForEveryone && r.finished)
+        while (qm && elapsed() < run.seconds &&
+               std::find(arrived.begin(), arrived.end(), false) != arrived.end()) {
+            frame();
+            if (qm) noteArrivals();
+        }
     r.gameSeconds = elapsed();
     if (qm) {
         r.jumps = qm->jumpCount;
@@ -79,7 +106,7 @@ RaceReport rideRace(Engine& engine, const RaceRun& run) {
         const RaceLevels& L = qm->level();
         r.lap = L.Laps - qm->CurrentLap + 1;
         r.passed = r.finished && qm->isCompleted && !qm->Failed;
-        r.place = qm->ArrivedAtPosition;
+        if (!r.finished) r.place = qm->ArrivedAtPosition;
         r.stars = qm->stars;
         r.total = qm->Total;
         const std::pair<const char*, const Ref<Text>*> fields[] = {

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "game/mount/bot_rider.h"
 
@@ -19,6 +20,16 @@ struct RaceRun {
     double seconds = 600.0; // game time limit
     unsigned seed = 1;
     bool pressNextLevel = false; // after the result, leave through the next-level button
+    // After the result, keep the race running until every opponent is home
+    // (within the time limit), so the report holds the whole finishing order.
+    bool waitForEveryone = false;
+};
+
+// A racer crossing the line for the last time: "player" or the opponent's
+// object name, and the game seconds since the race scene opened.
+struct RaceArrival {
+    std::string racer;
+    double seconds = 0.0;
 };
 
 struct RaceReport {
@@ -32,6 +43,7 @@ struct RaceReport {
     bool finished = false, passed = false;
     int place = 0, stars = 0, total = 0;
     int coinsBefore = 0, coinsAfter = 0;
+    std::vector<RaceArrival> arrivals; // in crossing order, up to the result
 };
 
 // The engine must have the game's scenes registered and the preference store

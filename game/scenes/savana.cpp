@@ -117,20 +117,22 @@ void buildWorld() {
         }
     }
 
-    // Acacias and rocks scattered out on the plain, away from the course.
-    Random::seed(20261223u);
+    // Acacias and rocks scattered out on the plain, away from the course. They
+    // draw from their own stream: the plain looks the same every run, and the
+    // seed a race was given stays the race's alone.
+    RandomStream scatter(20261223u);
     const auto trunk = content::material("trunk", {0.36f, 0.25f, 0.16f, 1});
     const auto crown = content::material("acacia", {0.36f, 0.50f, 0.18f, 1});
     const auto rock = content::material("rock", {0.56f, 0.50f, 0.44f, 1});
     GameObject& scenery = createObject("Scenery");
     for (int placed = 0, tries = 0; placed < 70 && tries < 2000; ++tries) {
-        const Vec3 p(Random::range(-220.0f, 420.0f), 0.0f, Random::range(-260.0f, 420.0f));
+        const Vec3 p(scatter.range(-220.0f, 420.0f), 0.0f, scatter.range(-260.0f, 420.0f));
         const float d = t.distanceOf(p);
         if (distance(p, t.pointAt(d)) < kHalfWidth + 10.0f) continue;
         GameObject& thing = createObject(placed % 4 == 3 ? "Rock" : "Acacia", &scenery.transform());
         thing.transform().setPosition(p);
-        thing.transform().setEulerAngles({0, Random::range(0.0f, 360.0f), 0});
-        const float s = Random::range(0.8f, 1.5f);
+        thing.transform().setEulerAngles({0, scatter.range(0.0f, 360.0f), 0});
+        const float s = scatter.range(0.8f, 1.5f);
         if (placed % 4 == 3) {
             part(thing, "Stone", "sphere", rock, {0, 0.5f * s, 0}, {2.2f * s, 1.3f * s, 1.8f * s});
         } else {
@@ -435,6 +437,12 @@ void buildSavana(Scene&) {
     };
     q.Player.emplace_back(buildMount("Chestnut", mounts[0], 9.0f, 15.0f, 9.0f));
     q.Player.emplace_back(buildMount("Grey", mounts[1], 10.0f, 16.0f, 8.0f));
+    // The mount switches to the finish camera itself when it crosses the line.
+    for (const auto& p : q.Player)
+        if (auto* mount = p ? p->getComponent<MountControllerC>() : nullptr) {
+            mount->MainCam = q.MainCam;
+            mount->OtherCam = q.OtherCam;
+        }
     const content::MountLook rivals[4] = {
         {{0.25f, 0.15f, 0.10f, 1},
          {0.05f, 0.05f, 0.05f, 1},

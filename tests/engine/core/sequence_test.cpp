@@ -157,6 +157,26 @@ TEST_F(SequenceTest, InvokeRepeatingAndCancelInvoke) {
     EXPECT_FALSE(c.isInvoking("later"));
 }
 
+TEST_F(SequenceTest, RepeatedCallsKeepToTheirIntervalAtAnyFrameRate) {
+    // Frame times at which 2.5 s is not a whole number of frames.
+    for (double dt : {0.04, 1.0 / 144.0 * 1.7, 1.0 / 30.0 * 1.1}) {
+        SCOPED_TRACE(dt);
+        Engine fresh;
+        auto& c = createObject("Opponent").addComponent<Component>();
+        std::vector<double> at;
+        const double start = fresh.clock().time;
+        c.invokeRepeating("speedController", 2.5f, 2.5f, [&] { at.push_back(fresh.clock().time); });
+        fresh.runFor(60.0, dt);
+        ASSERT_GE(at.size(), 23u);
+        for (std::size_t k = 0; k < at.size(); ++k) {
+            // Each call comes in the first frame at or after its due time.
+            const double due = start + 2.5 * static_cast<double>(k + 1);
+            EXPECT_GE(at[k], due - 1e-6) << "call " << k;
+            EXPECT_LT(at[k], due + dt) << "call " << k;
+        }
+    }
+}
+
 TEST_F(SequenceTest, StartingOnAnInactiveObjectIsRefusedWithALogLine) {
     Log::clear();
     auto& go = createObject("Sleeping");

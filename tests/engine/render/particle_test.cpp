@@ -14,7 +14,7 @@ struct ParticleTest : ::testing::Test {
     GameObject& go = createObject("Sparks");
     ParticleSystem& ps = go.addComponent<ParticleSystem>();
     ParticleTest() {
-        Random::seed(42);
+        Random::effects().seed(42);
         ps.stop();
         ps.rateOverTime = 0.0f;
         ps.startLifetime = 1.0f;
@@ -83,7 +83,7 @@ TEST_F(ParticleTest, ParticlesMoveFallChangeAndStandStillAtTimeScaleZero) {
 
 TEST_F(ParticleTest, SeededRunsRepeatAndHidingTheObjectClearsIt) {
     auto run = [&] {
-        Random::seed(7);
+        Random::effects().seed(7);
         ps.clear();
         ps.coneAngle = 40.0f;
         ps.startSpeed = {1.0f, 3.0f};
