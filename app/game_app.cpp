@@ -119,6 +119,7 @@ class Game final : public ScriptHost {
     void drawFrame();
     bool frame(double dt);
     void pressPauseButton(const char* reason);
+    void startPressed();
     void applyCursor();
 
     const Options& options_;
@@ -243,6 +244,19 @@ void Game::pressPauseButton(const char* reason) {
 #else
     (void)reason;
 #endif
+}
+
+void Game::startPressed() {
+#ifdef HOOFBEAT_HAS_RACE
+    // The gamepad's Start pauses a race, and resumes it from the pause panel.
+    if (auto* race = engine::findObjectOfType<QuestManager>())
+        if (engine::GameObject* panel = race->pausePanel.get();
+            panel && panel->activeInHierarchy()) {
+            if (engine::Button* resume = race->resumeBtn.get()) resume->click();
+            return;
+        }
+#endif
+    pressPauseButton("Start");
 }
 
 void Game::applyCursor() {
@@ -416,7 +430,7 @@ void Game::handleEvents() {
         input_->handle(e, ww, wh, window_->width(), window_->height());
     }
     input_->pollGamepads();
-    if (input_->takeStartPressed()) pressPauseButton("Start");
+    if (input_->takeStartPressed()) startPressed();
 }
 
 void Game::drawFrame() {

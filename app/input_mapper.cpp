@@ -1,6 +1,7 @@
 #include "app/input_mapper.h"
 
 #include "engine/core/log.h"
+#include "engine/ui/ui_system.h"
 
 #include <algorithm>
 #include <cctype>
@@ -60,6 +61,29 @@ std::optional<KeyCode> keyCodeForName(const std::string& name) {
 
 bool isKnownKeyName(const std::string& name) {
     return keyCodeForName(name).has_value();
+}
+
+std::optional<engine::UiCommand> navigationFor(KeyCode key, bool shift) {
+    using engine::UiCommand;
+    switch (key) {
+    case KeyCode::UpArrow:
+        return UiCommand::Up;
+    case KeyCode::DownArrow:
+        return UiCommand::Down;
+    case KeyCode::LeftArrow:
+        return UiCommand::Left;
+    case KeyCode::RightArrow:
+        return UiCommand::Right;
+    case KeyCode::Tab:
+        return shift ? UiCommand::Previous : UiCommand::Next;
+    case KeyCode::Return:
+    case KeyCode::Space:
+        return UiCommand::Submit;
+    case KeyCode::Escape:
+        return UiCommand::Cancel;
+    default:
+        return std::nullopt;
+    }
 }
 
 std::optional<KeyCode> keyCodeForScancode(SDL_Scancode s) {
@@ -169,8 +193,16 @@ void InputMapper::openControllers() {
 void InputMapper::feedKey(KeyCode key, bool down, InputSource source, InputSource aliasSource) {
     // Escape is the back key: the menus look for a tap, so it goes in on release.
     if (key == KeyCode::Escape) {
-        if (!down) VirtualInput::tapKey(KeyCode::Escape, source);
+        if (!down) {
+            VirtualInput::tapKey(KeyCode::Escape, source);
+            engine::UiSystem::navigate(engine::UiCommand::Cancel);
+        }
         return;
+    }
+    if (down) {
+        const bool shift =
+            VirtualInput::getKey(KeyCode::LeftShift) || VirtualInput::getKey(KeyCode::RightShift);
+        if (auto nav = navigationFor(key, shift)) engine::UiSystem::navigate(*nav);
     }
     VirtualInput::setKey(key, down, source);
     if (auto alias = aliasOf(key)) VirtualInput::setKey(*alias, down, aliasSource);
@@ -208,7 +240,21 @@ void InputMapper::handle(const SDL_Event& e, int windowW, int windowH, int drawa
             (e.key.keysym.scancode == SDL_SCANCODE_RETURN ||
              e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER))
             VirtualInput::typeText("\n");
-        if (e.key.repeat) return;
+        if (e.key.repeat) {
+            // A held arrow or Tab keeps moving the selection.
+            if (auto k = keyCodeForScancode(e.key.keysym.scancode);
+                k && e.type == SDL_KEYDOWN && *k != KeyCode::Return && *k != KeyCode::Space &&
+                *k != KeyCode::Escape)
+                if (auto nav = navigationFor(*k, (e.key.keysym.mod & KMOD_SHIFT) != 0))
+                    engine::UiSystem::navigate(*nav);
+            return;
+        }
+        if (e.key.keysym.scancode == SDL_SCANCODE_TAB && e.type == SDL_KEYDOWN &&
+            (e.key.keysym.mod & KMOD_SHIFT)) {
+            engine::UiSystem::navigate(engine::UiCommand::Previous);
+            VirtualInput::setKey(KeyCode::Tab, true, InputSource::Keyboard);
+            return;
+        }
         if (auto k = keyCodeForScancode(e.key.keysym.scancode))
             feedKey(*k, e.type == SDL_KEYDOWN, InputSource::Keyboard, keyboardAlias_);
         return;
@@ -278,7 +324,25 @@ void InputMapper::handle(const SDL_Event& e, int windowW, int windowH, int drawa
             break;
         case SDL_CONTROLLER_BUTTON_B:
         case SDL_CONTROLLER_BUTTON_BACK:
-            if (!down) VirtualInput::tapKey(KeyCode::Escape, InputSource::Gamepad);
+            if (!down) {
+                VirtualInput::tapKey(KeyCode::Escape, InputSource::Gamepad);
+                engine::UiSystem::navigate(engine::UiCommand::Cancel);
+            }
+            break;
+        case SDL_CONTROLLER_BUTTON_A:
+            if (down) engine::UiSystem::navigate(engine::UiCommand::Submit);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            if (down) engine::UiSystem::navigate(engine::UiCommand::Up);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            if (down) engine::UiSystem::navigate(engine::UiCommand::Down);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            if (down) engine::UiSystem::navigate(engine::UiCommand::Left);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            if (down) engine::UiSystem::navigate(engine::UiCommand::Right);
             break;
         default:
             break;
@@ -293,9 +357,15 @@ void InputMapper::handle(const SDL_Event& e, int windowW, int windowH, int drawa
 void InputMapper::pollGamepads() {
     if (pads_.empty()) return;
     // The strongest push of any connected pad wins; a dead zone hides stick drift.
-    float steer = 0.0f, speed = 0.0f, ease = 0.0f;
+    float steer = 0.0f, speed = 0.0f, ease = 0.0f, stickX = 0.0f, stickY = 0.0f;
     bool jump = false;
     for (auto& [id, pad] : pads_) {
+        const float sx =
+            float(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX)) / 32767.0f;
+        const float sy =
+            float(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY)) / 32767.0f;
+        if (std::fabs(sx) > std::fabs(stickX)) stickX = sx;
+        if (std::fabs(sy) > std::fabs(stickY)) stickY = sy;
         float x = float(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX)) / 32767.0f;
         if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) x = -1.0f;
         if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) x = 1.0f;
@@ -310,6 +380,15 @@ void InputMapper::pollGamepads() {
                                32767.0f);
         jump = jump || SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A);
     }
+    // A push past 0.6 moves the selection once; it must come back under 0.3
+    // before it moves it again. The stick's y grows downwards.
+    auto push = [](float v, int& held, engine::UiCommand minus, engine::UiCommand plus) {
+        const int now = v > 0.6f ? 1 : v < -0.6f ? -1 : std::fabs(v) < 0.3f ? 0 : held;
+        if (now != held && now != 0) engine::UiSystem::navigate(now > 0 ? plus : minus);
+        held = now;
+    };
+    push(stickX, stickX_, engine::UiCommand::Left, engine::UiCommand::Right);
+    push(stickY, stickY_, engine::UiCommand::Up, engine::UiCommand::Down);
     VirtualInput::setAxis("Horizontal", steer, InputSource::Gamepad);
     VirtualInput::setAxis("Jump", jump ? 1.0f : 0.0f, InputSource::Gamepad);
     VirtualInput::setKey(KeyCode::P, speed > 0.5f, padTriggers_);

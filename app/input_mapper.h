@@ -2,8 +2,14 @@
 // Keyboard, mouse, touch and gamepad, as SDL reports them, fed into the
 // engine's virtual input. Script steps hold keys through the same mapping as
 // the keyboard, so "key Up" speeds the mount up just as the arrow does.
+//
+// The same keys move through the screens (engine/ui/focus_group.h): the
+// arrows, Tab and Shift+Tab move the selection (held arrows repeat), Return
+// and Space press, Escape goes back (on release, as the back key); on a
+// gamepad the d-pad and the left stick move, A presses, B and Back go back.
 
 #include "engine/input/virtual_input.h"
+#include "engine/ui/focus_group.h"
 
 #include <SDL.h>
 
@@ -16,6 +22,8 @@ namespace app {
 // A script's key name ("Space", "Left", "P", "LeftShift", ...).
 std::optional<engine::KeyCode> keyCodeForName(const std::string& name);
 bool isKnownKeyName(const std::string& name);
+// What a key press asks of the screen's navigation, if anything.
+std::optional<engine::UiCommand> navigationFor(engine::KeyCode key, bool shift);
 std::optional<engine::KeyCode> keyCodeForScancode(SDL_Scancode code);
 
 class InputMapper {
@@ -44,6 +52,8 @@ class InputMapper {
     std::map<SDL_FingerID, int> fingers_;
     int nextFinger_ = 0;
     bool startPressed_ = false;
+    // The left stick moves the selection once per push past the threshold.
+    int stickX_ = 0, stickY_ = 0;
     // The arrows double as the speed keys; they hold P and E as sources of
     // their own so that letting go of one never lets go of the other.
     engine::InputSource keyboardAlias_, scriptAlias_, padTriggers_;

@@ -5,6 +5,7 @@
 #include "engine/ui/gui.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/sprites.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
@@ -225,6 +226,22 @@ void UiRenderer::render(int width, int height, const engine::Gui* gui) {
                 drawText(static_cast<const engine::Text&>(*item.graphic), r, item.scale.y);
         }
     }
+    // The ring round the control the keyboard or gamepad has selected, over
+    // everything, a little outside the control so it never hides its edge.
+    if (engine::UiSystem* ui = engine::UiSystem::find())
+        if (const engine::Selectable* sel = ui->selected()) {
+            const engine::UiLayout layout = engine::ui::layoutOf(sel->gameObject());
+            const engine::Rect& rr = layout.rect;
+            const float t = std::max(2.0f, std::round(4.0f * layout.scale.y));
+            const float gap = std::round(3.0f * layout.scale.y);
+            const Rect2 r{rr.x - gap - t, float(height) - rr.y - rr.height - gap - t,
+                          rr.width + 2 * (gap + t), rr.height + 2 * (gap + t)};
+            const Rgba ring{1.0f, 0.86f, 0.25f, 1.0f};
+            draw_.quad({r.x, r.y, r.w, t}, ring);
+            draw_.quad({r.x, r.y + r.h - t, r.w, t}, ring);
+            draw_.quad({r.x, r.y + t, t, r.h - 2 * t}, ring);
+            draw_.quad({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, ring);
+        }
     // The caret of the field being typed into, after its last character; it
     // blinks on real time, so a paused game still shows where typing goes.
     if (engine::UiSystem* ui = engine::UiSystem::find())

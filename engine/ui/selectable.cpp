@@ -47,7 +47,7 @@ void Selectable::setSpriteState(const SpriteState& s) {
 SelectionState Selectable::state() const {
     if (!interactable_) return SelectionState::Disabled;
     if (isPressed()) return SelectionState::Pressed;
-    if (hovered_) return SelectionState::Highlighted;
+    if (hovered_ || selected_) return SelectionState::Highlighted;
     return SelectionState::Normal;
 }
 
@@ -92,6 +92,12 @@ void Selectable::pointerUp(int pointerId) {
 void Selectable::setHovered(bool on) {
     if (hovered_ == on) return;
     hovered_ = on;
+    applyLook();
+}
+
+void Selectable::setSelected(bool on) {
+    if (selected_ == on) return;
+    selected_ = on;
     applyLook();
 }
 

@@ -58,6 +58,9 @@ class Selectable : public Component {
     SelectionState state() const;
     bool isPressed() const { return !pressedBy_.empty(); }
     bool isHovered() const { return hovered_; }
+    // Chosen by the keyboard or gamepad navigation (see focus_group.h); it
+    // looks highlighted.
+    bool isSelected() const { return selected_; }
     // Active in the hierarchy, enabled and interactable.
     bool acceptsPointer() const;
 
@@ -78,6 +81,7 @@ class Selectable : public Component {
     void pointerDown(int pointerId);
     void pointerUp(int pointerId);
     void setHovered(bool on);
+    void setSelected(bool on);
     void letGo();
     void applyLook();
 
@@ -89,6 +93,7 @@ class Selectable : public Component {
     SpriteState sprites_;
     std::vector<int> pressedBy_;
     bool hovered_ = false;
+    bool selected_ = false;
 };
 
 } // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
@@ -180,6 +181,145 @@ void UiSystem::updateHover() {
     if (before) before->setHovered(false);
     if (now) now->setHovered(true);
     hovered_ = now;
+    if (now) select(now);
+}
+
+// ---- keyboard and gamepad navigation ----------------------------------------------
+
+void UiSystem::navigate(UiCommand command) {
+    current().commands_.push_back(command);
+}
+
+FocusGroup* UiSystem::activeGroup() const {
+    FocusGroup* top = nullptr;
+    visit([&](const Node& n) {
+        if (auto* g = n.object->getComponent<FocusGroup>(); g && g->isActiveAndEnabled()) top = g;
+    });
+    return top;
+}
+
+Selectable* UiSystem::selected() const {
+    FocusGroup* g = group_.get();
+    return g && g->isActiveAndEnabled() ? g->selected() : nullptr;
+}
+
+void UiSystem::select(Selectable* control) {
+    FocusGroup* g = group_.get();
+    if (!g || !control) return;
+    const auto now = g->controls();
+    if (std::find(now.begin(), now.end(), control) == now.end()) return;
+    g->selected_ = control;
+    showSelection();
+}
+
+void UiSystem::refreshGroup() {
+    FocusGroup* g = activeGroup();
+    if (g != group_.get()) {
+        group_ = g;
+        groupSince_ = Time::unscaledTime();
+    }
+    // A group with nothing selected (new, or its control went away) takes
+    // its first choice.
+    if (g && !g->selected()) {
+        const auto now = g->controls();
+        Selectable* first = g->first.get();
+        if (!first || std::find(now.begin(), now.end(), first) == now.end())
+            first = now.empty() ? nullptr : now.front();
+        g->selected_ = first;
+    }
+    showSelection();
+}
+
+void UiSystem::showSelection() {
+    Selectable* now = selected();
+    Selectable* before = shownSelected_.get();
+    if (before == now) return;
+    if (before) before->setSelected(false);
+    if (now) now->setSelected(true);
+    shownSelected_ = now;
+}
+
+void UiSystem::move(UiCommand command) {
+    FocusGroup* g = group_.get();
+    if (!g) return;
+    const auto all = g->controls();
+    if (all.empty()) return;
+    Selectable* from = g->selected();
+    if (!from) {
+        g->selected_ = all.front();
+        return;
+    }
+    if (command == UiCommand::Next || command == UiCommand::Previous) {
+        const auto it = std::find(all.begin(), all.end(), from);
+        std::size_t i = static_cast<std::size_t>(it - all.begin());
+        const std::size_t n = all.size();
+        i = command == UiCommand::Next ? (i + 1) % n : (i + n - 1) % n;
+        g->selected_ = all[i];
+        return;
+    }
+    // The nearest control whose centre lies that way; one straight ahead
+    // beats a closer one off to the side.
+    Vec2 dir{0.0f, 0.0f};
+    if (command == UiCommand::Up) dir = {0.0f, 1.0f};
+    if (command == UiCommand::Down) dir = {0.0f, -1.0f};
+    if (command == UiCommand::Left) dir = {-1.0f, 0.0f};
+    if (command == UiCommand::Right) dir = {1.0f, 0.0f};
+    const Vec2 side{-dir.y, dir.x};
+    const Vec2 at = ui::layoutOf(from->gameObject()).rect.center();
+    Selectable* best = nullptr;
+    float bestScore = 0.0f;
+    for (Selectable* s : all) {
+        if (s == from) continue;
+        const Vec2 d = ui::layoutOf(s->gameObject()).rect.center() - at;
+        const float along = d.x * dir.x + d.y * dir.y;
+        if (along < 1.0f) continue;
+        const float across = std::abs(d.x * side.x + d.y * side.y);
+        const float score = along + 2.0f * across;
+        if (!best || score < bestScore) {
+            best = s;
+            bestScore = score;
+        }
+    }
+    if (best) g->selected_ = best;
+}
+
+void UiSystem::run(UiCommand command) {
+    InputField* editing = focused_.get();
+    if (editing && !editing->isFocused()) editing = nullptr;
+    switch (command) {
+    case UiCommand::Cancel:
+        // Escape while typing only ends the typing.
+        if (editing) {
+            editing->endEdit();
+            return;
+        }
+        if (FocusGroup* g = group_.get(); g && !g->onCancel.empty()) {
+            backTaken_ = true;
+            g->onCancel.invoke();
+        }
+        return;
+    case UiCommand::Submit:
+        // The field being typed into takes Space and Return as text.
+        if (editing) return;
+        if (Time::unscaledTime() - groupSince_ < kSubmitDelay) return;
+        if (Selectable* s = selected()) {
+            s->clicked();
+            if (auto* f = dynamic_cast<InputField*>(s); f && f->isFocused()) editStarted_ = true;
+        }
+        return;
+    case UiCommand::Left:
+    case UiCommand::Right:
+        if (editing) return; // they move nothing inside the text, but must not leave it
+        move(command);
+        return;
+    case UiCommand::Up:
+    case UiCommand::Down:
+    case UiCommand::Next:
+    case UiCommand::Previous:
+        if (editing) editing->endEdit();
+        move(command);
+        return;
+    }
 }
 
 void UiSystem::pointersSampled() {
@@ -223,10 +363,22 @@ void UiSystem::inputSampled() {
     clicks.swap(clicks_);
     for (const auto& r : clicks)
         if (Selectable* s = r.get(); s && s->acceptsPointer()) s->clicked();
+    // Each command sees the screen the one before it left.
+    std::vector<UiCommand> commands;
+    commands.swap(commands_);
+    editStarted_ = false;
+    backTaken_ = false;
+    refreshGroup();
+    for (UiCommand c : commands) {
+        run(c);
+        refreshGroup();
+    }
     if (InputField* f = focused_.get()) {
         if (!f->acceptsPointer()) {
             f->endEdit();
-        } else if (const std::string& typed = VirtualInput::inputString(); !typed.empty()) {
+        } else if (const std::string& typed = VirtualInput::inputString();
+                   !typed.empty() && !editStarted_) {
+            // The key that started the edit is not typed into it.
             f->type(typed);
         }
     }

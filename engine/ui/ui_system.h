@@ -15,6 +15,13 @@
 // of the press; clicks are delivered once the frame's input is sampled,
 // before any component's update.
 //
+// Keyboard and gamepad navigation: the FocusGroup on top owns it (see
+// focus_group.h). Commands are queued as they come and carried out once the
+// frame's input is sampled, after the clicks. A group that has just come on
+// top ignores submits for a moment, so that a key pressed for something else
+// (a jump as the result panel opens) does not press its first button. Moving
+// the mouse onto a control of the group selects it.
+//
 // It lives beside the engine's persistent objects and goes away with the
 // engine.
 
@@ -24,6 +31,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/input/virtual_input.h"
+#include "engine/ui/focus_group.h"
 #include "engine/ui/ui_types.h"
 
 namespace engine {
@@ -66,6 +74,20 @@ class UiSystem : public SceneSystem, public InputStageListener {
     InputField* focusedField() const;
     void setFocus(InputField* field);
 
+    // Queues a command for the next frame (the current engine's system).
+    static void navigate(UiCommand command);
+    // The group on top, or null.
+    FocusGroup* activeGroup() const;
+    // The selected control of the group on top, or null.
+    Selectable* selected() const;
+    // Selects a control of the group on top (others are refused).
+    void select(Selectable* control);
+    // A group's back action ran in this frame (code that also hears the raw
+    // back key leaves it alone then).
+    bool backTaken() const { return backTaken_; }
+    // Seconds a newly shown group waits before it takes a submit.
+    static constexpr float kSubmitDelay = 0.25f;
+
     void pointersSampled() override;
     void inputSampled() override;
 
@@ -79,6 +101,10 @@ class UiSystem : public SceneSystem, public InputStageListener {
     void press(int pointerId, Vec2 p);
     void release(int pointerId, Vec2 p, bool click);
     void updateHover();
+    void refreshGroup();
+    void showSelection();
+    void run(UiCommand command);
+    void move(UiCommand command);
 
     struct Pointer {
         int id;
@@ -90,6 +116,12 @@ class UiSystem : public SceneSystem, public InputStageListener {
     Ref<InputField> focused_;
     std::vector<Ref<Selectable>> clicks_;
     bool mouseHeld_ = false;
+    std::vector<UiCommand> commands_;
+    Ref<FocusGroup> group_;
+    Ref<Selectable> shownSelected_;
+    float groupSince_ = 0.0f;
+    bool editStarted_ = false;
+    bool backTaken_ = false;
 };
 
 } // namespace engine

@@ -29,7 +29,10 @@ struct Place {
 
 // The game's palette.
 namespace colours {
-inline constexpr Color panel{0.10f, 0.12f, 0.16f, 0.86f};
+// Panels are opaque: nothing of the scene shows through a menu.
+inline constexpr Color panel{0.10f, 0.12f, 0.16f, 1.0f};
+// The race's counters and hints, over the track, let it show through.
+inline constexpr Color panelGlass{0.10f, 0.12f, 0.16f, 0.78f};
 inline constexpr Color panelLight{0.95f, 0.92f, 0.84f, 0.96f};
 inline constexpr Color button{0.93f, 0.55f, 0.16f, 1.0f};
 inline constexpr Color buttonBlue{0.20f, 0.52f, 0.86f, 1.0f};

@@ -6,6 +6,7 @@
 #include "engine/services/application.h"
 #include "engine/services/preferences.h"
 #include "engine/ui/image.h"
+#include "engine/ui/ui_system.h"
 #include "game/frontend/first_level.h"
 #include "game/frontend/prefs_keys.h"
 
@@ -67,9 +68,18 @@ Sequence MainMenu::rateLater() {
 }
 
 void MainMenu::update() {
-    // The phone's back button arrives as a tap: held and released in one frame.
-    if (VirtualInput::getKey(KeyCode::Escape) && VirtualInput::getKeyUp(KeyCode::Escape))
-        ExitWindow();
+    // The phone's back button arrives as a tap: held and released in one
+    // frame. It starts the way out only from the main panel itself; on any
+    // panel or prompt over it (or in its place) the back key closes that one
+    // instead, which the panels' own back actions do.
+    if (!(VirtualInput::getKey(KeyCode::Escape) && VirtualInput::getKeyUp(KeyCode::Escape))) return;
+    if (const UiSystem* ui = UiSystem::find(); ui && ui->backTaken()) return;
+    const GameObject* main = MainPanel.get();
+    if (!main || !main->activeInHierarchy()) return;
+    for (const Ref<GameObject>* over : {&Rate, &Exit, &RateUs2, &NamePnl, &getBonusPnl,
+                                        &ChoosePlayerPnl, &chooseGame, &SetJockey})
+        if (const GameObject* g = over->get(); g && g->activeInHierarchy()) return;
+    ExitWindow();
 }
 
 void MainMenu::play() {

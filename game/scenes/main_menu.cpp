@@ -1,11 +1,13 @@
 // The main menu: the menu panels over a paddock, the jockey setup, the mount
 // shop of each mode and the daily and timed bonuses.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_listener.h"
 #include "engine/render/camera.h"
 #include "engine/services/preferences.h"
+#include "engine/ui/focus_group.h"
 #include "game/content/front_end_art.h"
 #include "game/content/models.h"
 #include "game/content/ui_kit.h"
@@ -75,6 +77,31 @@ Text& dayCaption(GameObject& parent, const std::string& name, const std::string&
     return label(parent, name, text, {{0.5f, 0.5f}, {0, y}, {130, 30}}, size, colours::textDark);
 }
 
+// The keyboard and gamepad navigation of a panel, with what its back key does.
+FocusGroup& navigation(GameObject& panel, std::function<void()> back) {
+    FocusGroup& g = panel.addComponent<FocusGroup>();
+    if (back) g.onCancel.add(g, std::move(back));
+    return g;
+}
+
+std::function<void()> showOnly(std::initializer_list<GameObject*> hide,
+                               std::initializer_list<GameObject*> show) {
+    std::vector<Ref<GameObject>> off(hide.begin(), hide.end()), on(show.begin(), show.end());
+    return [off, on] {
+        for (const auto& r : off)
+            if (GameObject* g = r.get()) g->setActive(false);
+        for (const auto& r : on)
+            if (GameObject* g = r.get()) g->setActive(true);
+    };
+}
+
+// "1 Gem", "2 Gems": a reward's amount with its unit in the right number.
+std::string amountCaption(int amount, const std::string& unit) {
+    std::string u = unit;
+    if (amount == 1 && u.size() > 1 && (u.back() == 's' || u.back() == 'S')) u.pop_back();
+    return std::to_string(amount) + " " + u;
+}
+
 // ---- the menu -----------------------------------------------------------------
 
 struct Menu {
@@ -128,14 +155,30 @@ void mainPanel(Menu& m, GameObject& ui) {
         }
     });
     const float row = -490.0f;
-    button(p, "NameBtn", "Name", {{0.5f, 1.0f}, {-150, row}, {130, 60}}, colours::button, 26)
-        .onClick.add(menu, &MainMenu::ChangeName);
+    Button& nameBtn =
+        button(p, "NameBtn", "Name", {{0.5f, 1.0f}, {-150, row}, {130, 60}}, colours::button, 26);
+    nameBtn.onClick.add(menu, &MainMenu::ChangeName);
+    // The name panel takes the main panel's place, showing the name the
+    // player goes by: the one typed here, else the jockey's.
+    nameBtn.onClick.add(menu, [mm] {
+        MainMenu* x = mm.get();
+        if (!x) return;
+        if (GameObject* g = x->MainPanel.get()) g->setActive(false);
+        if (Text* t = x->PlayerName.get(); t && t->text().empty())
+            t->setText(Prefs::getString(prefs::JockeyName));
+    });
     button(p, "RateBtn", "Rate", {{0.5f, 1.0f}, {-10, row}, {120, 60}}, colours::button, 26)
         .onClick.add(menu, &MainMenu::rateUrl);
     button(p, "MoreGamesBtn", "More", {{0.5f, 1.0f}, {120, row}, {110, 60}}, colours::button, 26)
         .onClick.add(menu, &MainMenu::moregames);
     Button& sound = iconButton(ui, "SoundBtn", "speaker_on", {{0.0f, 1.0f}, {70, -70}, {90, 90}},
                                colours::buttonBlue);
+    // Only the main panel's back key starts the way out (the menu's own
+    // back-key check); the sound toggle outside the panel is in its order.
+    FocusGroup& nav = navigation(p, nullptr);
+    for (Transform* child : p.transform().children())
+        if (Button* b = child->gameObject().getComponent<Button>()) nav.order.emplace_back(*b);
+    nav.order.emplace_back(sound);
     // The toggle's picture is its speaker icon, not the round backing.
     if (Image* icon = iconOf(sound)) {
         sound.setTargetGraphic(icon);
@@ -170,6 +213,12 @@ void characterPanel(Menu& m, GameObject& ui) {
         b.onClick.add(menu, choose[i]);
         b.onClick.add(menu, &MainMenu::ChooseGame);
     }
+    GameObject* main = menu.MainPanel.get();
+    const auto back = showOnly({&p}, {main});
+    Button& backBtn = iconButton(p, "PlayerBackBtn", "home", {{0.0f, 1.0f}, {55, -55}, {70, 70}},
+                                 colours::buttonBlue);
+    backBtn.onClick.add(backBtn, back);
+    navigation(p, back);
 }
 
 void modePanel(Menu& m, GameObject& ui) {
@@ -183,13 +232,20 @@ void modePanel(Menu& m, GameObject& ui) {
     Button& riderBtn = rider.addComponent<Button>();
     riderBtn.onClick.add(menu, &MainMenu::play);
     menu.SelectGameBtn = riderBtn;
-    button(p, "RaceBtn", "Race", {{0.5f, 0.45f}, {0, 0}, {230, 120}}, colours::buttonGreen, 40)
-        .onClick.add(menu, &MainMenu::ChooseRace);
+    Button& race =
+        button(p, "RaceBtn", "Race", {{0.5f, 0.45f}, {0, 0}, {230, 120}}, colours::buttonGreen, 40);
+    race.onClick.add(menu, &MainMenu::ChooseRace);
     Button& show = button(p, "ShowBtn", "Show", {{0.5f, 0.45f}, {260, 0}, {230, 120}},
                           colours::buttonBlue, 40);
+    // The show mode opens once every race level is finished.
+    if (Prefs::getInt(prefs::GameEnd) == 1 && Prefs::getInt(prefs::Show) != 1)
+        Prefs::setInt(prefs::Show, 1);
     show.setInteractable(Prefs::getInt(prefs::Show) == 1);
     show.onClick.add(menu, &MainMenu::ChooseShow);
     menu.ShowBtn = show;
+    Text& lockNote = label(p, "ShowLockedText", "Finish every race level to open the show",
+                           {{0.5f, 0.45f}, {260, -95}, {250, 60}}, 20);
+    lockNote.gameObject().setActive(Prefs::getInt(prefs::Show) != 1);
     Button& back = iconButton(p, "ModeBackBtn", "home", {{0.0f, 1.0f}, {55, -55}, {70, 70}},
                               colours::buttonBlue);
     Ref<MainMenu> mm(menu);
@@ -199,6 +255,13 @@ void modePanel(Menu& m, GameObject& ui) {
             if (GameObject* g = x->MainPanel.get()) g->setActive(true);
         }
     });
+    // The back key goes one screen back: to the rider choice.
+    navigation(p, [mm] {
+        if (MainMenu* x = mm.get()) {
+            if (GameObject* g = x->chooseGame.get()) g->setActive(false);
+            x->play();
+        }
+    }).first = Ref<Selectable>(race);
 }
 
 void namePanel(Menu& m, GameObject& ui) {
@@ -208,8 +271,13 @@ void namePanel(Menu& m, GameObject& ui) {
     label(p, "NameTitle", "Your name", {{0.5f, 1.0f}, {0, -50}, {600, 60}}, 40);
     InputField& field = inputField(p, "NameField", {{0.5f, 0.55f}, {0, 0}, {560, 70}}, 20);
     menu.PlayerName = field.textComponent();
-    button(p, "SaveNameBtn", "Save", {{0.5f, 0.0f}, {0, 60}, {240, 70}}, colours::buttonGreen)
-        .onClick.add(menu, &MainMenu::SaveName);
+    Button& save =
+        button(p, "SaveNameBtn", "Save", {{0.5f, 0.0f}, {0, 60}, {240, 70}}, colours::buttonGreen);
+    save.onClick.add(menu, &MainMenu::SaveName);
+    GameObject* main = menu.MainPanel.get();
+    save.onClick.add(save, showOnly({}, {main}));
+    // The back key leaves without saving.
+    navigation(p, showOnly({&p}, {main}));
 }
 
 // The reward screens: seven days of the calendar and two timed gifts.
@@ -251,8 +319,9 @@ void bonusPanel(Menu& m, GameObject& ui, GameObject& prompts) {
         calendar.dayButtons.emplace_back(b);
         dayCaption(tile, id + "Day", "Day " + std::to_string(d), 72, 26);
         picture(tile, id + "Picture", {{0.5f, 0.5f}, {0, 6}, {70, 70}}, r.picture);
-        dayCaption(tile, id + "Amount", std::to_string(r.amount) + " " + r.unit, -62, 24);
-        Image& done = picture(tile, id + "Done", {{1.0f, 1.0f}, {-22, -22}, {40, 40}}, "check",
+        dayCaption(tile, id + "Amount", amountCaption(r.amount, r.unit), -62, 24);
+        // The claimed mark sits on the prize's corner, clear of both captions.
+        Image& done = picture(tile, id + "Done", {{0.5f, 0.5f}, {40, -14}, {44, 44}}, "check",
                               colours::buttonGreen);
         done.gameObject().setActive(false);
         calendar.claimedMarks.emplace_back(done.gameObject());
@@ -300,6 +369,10 @@ void bonusPanel(Menu& m, GameObject& ui, GameObject& prompts) {
     iconButton(p, "BonusCloseBtn", "close", {{1.0f, 1.0f}, {-45, -45}, {70, 70}},
                colours::buttonRed)
         .onClick.add(menu, &MainMenu::ExitPnl);
+    navigation(p, [mm = Ref<MainMenu>(menu)] {
+        if (MainMenu* x = mm.get()) x->ExitPnl();
+    });
+    navigation(reward, showOnly({&reward}, {}));
 }
 
 void prompts(Menu& m, GameObject& ui) {
@@ -310,16 +383,24 @@ void prompts(Menu& m, GameObject& ui) {
     button(rate, "RateNowBtn", "Rate now", {{0.5f, 0.0f}, {-140, 70}, {240, 70}},
            colours::buttonGreen)
         .onClick.add(menu, &MainMenu::RateNow);
-    button(rate, "RateLaterBtn", "Later", {{0.5f, 0.0f}, {140, 70}, {240, 70}})
-        .onClick.add(menu, &MainMenu::Ratelater);
+    Button& rateLater = button(rate, "RateLaterBtn", "Later", {{0.5f, 0.0f}, {140, 70}, {240, 70}});
+    rateLater.onClick.add(menu, &MainMenu::Ratelater);
+    GameObject* main = menu.MainPanel.get();
+    // Back from the rate prompt is back to the menu; Later goes on to the
+    // exit question.
+    navigation(rate, showOnly({&rate}, {main})).first = Ref<Selectable>(rateLater);
 
     GameObject& exit = hidden(panel(ui, "Exit", {{0.5f, 0.5f}, {0, 0}, {640, 330}}));
     menu.Exit = exit;
     label(exit, "ExitText", "Leave the game?", {{0.5f, 1.0f}, {0, -80}, {600, 60}}, 40);
     button(exit, "ExitYesBtn", "Yes", {{0.5f, 0.0f}, {-140, 70}, {240, 70}}, colours::buttonRed)
         .onClick.add(menu, &MainMenu::Exityes);
-    button(exit, "ExitNoBtn", "No", {{0.5f, 0.0f}, {140, 70}, {240, 70}}, colours::buttonGreen)
-        .onClick.add(menu, &MainMenu::ExitNo);
+    Button& no =
+        button(exit, "ExitNoBtn", "No", {{0.5f, 0.0f}, {140, 70}, {240, 70}}, colours::buttonGreen);
+    no.onClick.add(menu, &MainMenu::ExitNo);
+    navigation(exit, [mm = Ref<MainMenu>(menu)] {
+        if (MainMenu* x = mm.get()) x->ExitNo();
+    }).first = Ref<Selectable>(no);
 
     // The second rate prompt shows by itself; it closes either way.
     GameObject& again = hidden(panel(ui, "RateUs2", {{0.5f, 0.5f}, {0, 0}, {640, 330}}));
@@ -330,8 +411,10 @@ void prompts(Menu& m, GameObject& ui) {
                          colours::buttonGreen);
     now.onClick.add(menu, &MainMenu::rateUrl);
     hideOnClick(now, again);
-    hideOnClick(button(again, "RateUs2LaterBtn", "Not now", {{0.5f, 0.0f}, {140, 70}, {240, 70}}),
-                again);
+    Button& notNow =
+        button(again, "RateUs2LaterBtn", "Not now", {{0.5f, 0.0f}, {140, 70}, {240, 70}});
+    hideOnClick(notNow, again);
+    navigation(again, showOnly({&again}, {})).first = Ref<Selectable>(notNow);
 }
 
 // ---- the jockey setup ---------------------------------------------------------
@@ -372,8 +455,12 @@ GameObject& jockeySetup(GameObject& menuRoot) {
     label(p, "JockeyNameTitle", "Name", {{0.5f, 1.0f}, {0, -270}, {440, 40}}, 30);
     InputField& name = inputField(p, "JockeyNameField", {{0.5f, 1.0f}, {0, -330}, {400, 66}}, 20);
     setup.NameField = name.textComponent();
-    button(p, "JockeyHomeBtn", "Done", {{0.5f, 0.0f}, {0, 70}, {260, 76}}, colours::buttonGreen, 34)
-        .onClick.add(setup, &SetUpJockey::GoToHome);
+    Button& done = button(p, "JockeyHomeBtn", "Done", {{0.5f, 0.0f}, {0, 70}, {260, 76}},
+                          colours::buttonGreen, 34);
+    done.onClick.add(setup, &SetUpJockey::GoToHome);
+    navigation(p, [s = Ref<SetUpJockey>(setup)] {
+        if (SetUpJockey* x = s.get()) x->GoToHome();
+    }).first = Ref<Selectable>(done);
     root.setActive(false);
     return root;
 }
@@ -571,8 +658,8 @@ Shop shop(MainMenu& menu) {
     picture(bar, "CoinIcon", {{0.0f, 0.5f}, {45, 0}, {50, 50}}, "coin");
     store.scoretxt = label(bar, "CoinsText", "0", {{0.0f, 0.5f}, {150, 0}, {150, 50}}, 32,
                            colours::gold, TextAnchor::MiddleLeft);
-    iconButton(bar, "GetCoinsBtn", "plus", {{0.0f, 0.5f}, {260, 0}, {54, 54}}, colours::buttonGreen)
-        .onClick.add(store, &inappurchase::getCoins);
+    Button& getCoins = iconButton(bar, "GetCoinsBtn", "plus", {{0.0f, 0.5f}, {260, 0}, {54, 54}},
+                                  colours::buttonGreen);
     picture(bar, "GemIcon", {{0.0f, 0.5f}, {345, 0}, {50, 50}}, "gem");
     store.GemsText = label(bar, "GemsText", "0", {{0.0f, 0.5f}, {450, 0}, {150, 50}}, 32,
                            colours::gold, TextAnchor::MiddleLeft);
@@ -614,6 +701,15 @@ Shop shop(MainMenu& menu) {
     store.buyWithCoins = buyButton("BuyCoinsBtn", "coin", store.PlayerCoinsPrice);
     store.buyWithGems = buyButton("BuyGemsBtn", "gem", store.PlayerGemsPrice);
 
+    // The shop's keys: its back key goes home to the menu; Ride (or Buy)
+    // is selected first.
+    // One screen back from the shop is the mode choice it was opened from.
+    FocusGroup& nav = navigation(ui, [] {
+        if (gameStartPoint* start = findObjectOfType<gameStartPoint>()) start->gotoMainMenu();
+        if (MainMenu* m = MainMenu::instance.get()) m->ChooseGame();
+    });
+    nav.first = Ref<Selectable>(ride);
+
     GameObject& confirm = hidden(panel(ui, "BuyPnl", {{0.5f, 0.5f}, {0, 0}, {600, 300}}));
     label(confirm, "BuyText", "Buy this mount?", {{0.5f, 1.0f}, {0, -80}, {560, 60}}, 40);
     button(confirm, "BuyYesBtn", "Buy", {{0.5f, 0.0f}, {-130, 65}, {220, 70}}, colours::buttonGreen)
@@ -621,6 +717,9 @@ Shop shop(MainMenu& menu) {
     button(confirm, "BuyNoBtn", "Later", {{0.5f, 0.0f}, {130, 65}, {220, 70}})
         .onClick.add(store, &inappurchase::BuyLater);
     store.BuyPnl = confirm;
+    navigation(confirm, [st = Ref<inappurchase>(store)] {
+        if (inappurchase* x = st.get()) x->BuyLater();
+    });
 
     // No rewarded videos on the desktop: the offer tells the player where
     // coins and gems come from and closes.
@@ -632,6 +731,25 @@ Shop shop(MainMenu& menu) {
     button(offer, "OfferOkBtn", "OK", {{0.5f, 0.0f}, {0, 65}, {240, 70}}, colours::buttonGreen)
         .onClick.add(store, &inappurchase::ifVideoNotWatched);
     store.watchVideoPanel = offer;
+    navigation(offer, [st = Ref<inappurchase>(store)] {
+        if (inappurchase* x = st.get()) x->ifVideoNotWatched();
+    });
+
+    // The "+" by the balance says where coins come from, whatever the balance.
+    GameObject& earn = hidden(panel(ui, "EarnCoinsPnl", {{0.5f, 0.5f}, {0, 0}, {760, 320}}));
+    label(earn, "EarnText", "More coins and gems", {{0.5f, 1.0f}, {0, -70}, {700, 56}}, 42,
+          colours::gold);
+    label(earn, "EarnHint",
+          "Win races, pick up the coins on the track and claim the daily bonuses and gifts.",
+          {{0.5f, 0.5f}, {0, 10}, {700, 80}}, 28);
+    hideOnClick(
+        button(earn, "EarnOkBtn", "OK", {{0.5f, 0.0f}, {0, 65}, {240, 70}}, colours::buttonGreen),
+        earn);
+    navigation(earn, showOnly({&earn}, {}));
+    Ref<GameObject> earnRef(earn);
+    getCoins.onClick.add(getCoins, [earnRef] {
+        if (GameObject* g = earnRef.get()) g->setActive(true);
+    });
     root.setActive(false);
     return s;
 }

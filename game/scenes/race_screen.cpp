@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "engine/audio/audio_source.h"
+#include "engine/ui/focus_group.h"
+#include "engine/ui/sprites.h"
+#include "engine/ui/ui_system.h"
+
 #include "game/content/sounds.h"
 #include "game/content/track.h"
 #include "game/content/ui_kit.h"
@@ -12,6 +16,10 @@
 #include "game/mount/stamina_and_speed_controller.h"
 #include "game/race/quest_manager.h"
 #include "game/race/race_map_item.h"
+#include "game/scenes/race_hud.h"
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 using namespace engine;
 using namespace uikit;
@@ -55,6 +63,35 @@ void buildRidingBars(GameObject& controls) {
     c.StaminaBar = Ref<Image>(bar(bars, "StaminaBar", "heart", colours::buttonGreen, 66, 1.0f));
     c.SpeedBar = Ref<Image>(bar(bars, "SpeedBar", "arrow_right", colours::button, 24, 0.6f));
 }
+
+// The keyboard and gamepad navigation of a panel, with what its back key does.
+FocusGroup& navigation(GameObject& panel, std::function<void()> back) {
+    FocusGroup& g = panel.addComponent<FocusGroup>();
+    if (back) g.onCancel.add(g, std::move(back));
+    return g;
+}
+
+// The jump button's icon: a rail with an arc over it.
+void defineJumpIcon() {
+    if (Sprites::exists("jump")) return;
+    Sprites::define("jump", [](Vec2 p, Vec2 size) {
+        const float side = std::min(size.x, size.y);
+        const Vec2 q{(p.x - (size.x - side) * 0.5f) / side, (p.y - (size.y - side) * 0.5f) / side};
+        const auto box = [&](float x0, float y0, float x1, float y1) {
+            return q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1;
+        };
+        bool on = box(0.18f, 0.08f, 0.26f, 0.42f) || box(0.74f, 0.08f, 0.82f, 0.42f) ||
+                  box(0.14f, 0.30f, 0.86f, 0.37f);
+        // The arc from the left take-off to the right landing.
+        const float dx = q.x - 0.5f, dy = q.y - 0.38f;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        if (dy > 0.1f && r > 0.36f && r < 0.45f && q.x < 0.78f) on = true;
+        // Its arrowhead, pointing down at the landing.
+        const float ax = q.x - 0.86f, ay = q.y - 0.5f;
+        if (ay < 0.12f && ay > -0.14f && std::abs(ax) < (ay + 0.14f) * 0.55f) on = true;
+        return on ? Color::white() : Color{1, 1, 1, 0};
+    });
+}
 } // namespace
 
 void buildRaceScreen(QuestManager& q) {
@@ -62,40 +99,71 @@ void buildRaceScreen(QuestManager& q) {
     GameObject& ui = canvas("RaceCanvas");
 
     // ---- in-race buttons ----
-    GameObject& gameBtns = group(ui, "GameBtns", {{1.0f, 1.0f}, {-70, -70}, {100, 100}});
-    Button& pause = iconButton(gameBtns, "PauseBtn", "pause", {{0.5f, 0.5f}, {0, 0}, {90, 90}},
+    // The screen from the back to the front: riding controls and counters,
+    // hints, popups (countdown, "Perfect!"), then the panels over a shade.
+    // The strip along the top edge is left free for the race's progress.
+    GameObject& gameBtns = group(ui, "GameBtns", {{1.0f, 1.0f}, {-88, -100}, {100, 100}});
+    Button& pause = iconButton(gameBtns, "PauseBtn", "pause", {{0.5f, 0.5f}, {0, 0}, {88, 88}},
                                colours::buttonBlue);
     pause.onClick.add(qm, &QuestManager::Pause);
     clickSound(pause);
     q.pauseBtn = Ref<Button>(pause);
     q.GameBtns = hidden(gameBtns);
+    // While riding the keys ride; the back key pauses, as the button does.
+    navigation(gameBtns, [qm] {
+        if (QuestManager* x = qm.get())
+            if (Button* b = x->pauseBtn.get()) b->click();
+    }).navigable = false;
 
     // ---- riding controls, with the counters over them ----
     // The counters ride with the controls: both appear at the start and go at the end.
     GameObject& controls = group(ui, "ControlPanel", {{0.5f, 0.5f}, {0, 0}, {1280, 720}});
     controls.getComponent<UiRect>()->stretch();
-    holdAxis(controls, "LeftBtn", "arrow_left", {{0.0f, 0.0f}, {110, 110}, {140, 140}},
+    // Each button means what its key means and shows that key's picture:
+    // the arrows steer (left and right) and change speed (up speeds up, down
+    // eases off), the rail-and-arc is Space's jump. All sit 40 units or more
+    // inside the screen's edges and at least 120 across for a thumb; the
+    // middle of the bottom edge is left for the stamina and speed bars.
+    defineJumpIcon();
+    holdAxis(controls, "LeftBtn", "arrow_left", {{0.0f, 0.0f}, {115, 115}, {140, 140}},
              "Horizontal", -1.0f);
-    holdAxis(controls, "RightBtn", "arrow_right", {{0.0f, 0.0f}, {280, 110}, {140, 140}},
+    holdAxis(controls, "RightBtn", "arrow_right", {{0.0f, 0.0f}, {285, 115}, {140, 140}},
              "Horizontal", 1.0f);
-    holdAxis(controls, "JumpBtn", "arrow_up", {{1.0f, 0.0f}, {-110, 110}, {150, 150}}, "Jump",
-             1.0f);
-    holdKey(controls, "SpeedBtn", "plus", {{1.0f, 0.0f}, {-280, 150}, {120, 120}}, KeyCode::P);
-    holdKey(controls, "EaseBtn", "arrow_down", {{1.0f, 0.0f}, {-280, 50}, {100, 100}}, KeyCode::E);
+    holdAxis(controls, "JumpBtn", "jump", {{1.0f, 0.0f}, {-120, 120}, {150, 150}}, "Jump", 1.0f);
+    holdKey(controls, "SpeedBtn", "arrow_up", {{1.0f, 0.0f}, {-300, 250}, {120, 120}}, KeyCode::P);
+    holdKey(controls, "EaseBtn", "arrow_down", {{1.0f, 0.0f}, {-300, 105}, {120, 120}}, KeyCode::E);
     buildRidingBars(controls);
     q.ControlPanel = hidden(controls);
     // in-race counters (top)
     GameObject& score =
-        panel(controls, "ScorePanel", {{0.5f, 1.0f}, {0, -44}, {900, 64}}, colours::panel);
+        panel(controls, "ScorePanel", {{0.5f, 1.0f}, {-20, -100}, {940, 64}}, colours::panelGlass);
     q.ScorePanel = Ref<GameObject>(score);
-    q.JumpCountText = label(score, "JumpCount", "", {{0.12f, 0.5f}, {0, 0}, {220, 56}}, 26);
+    Text& placeText =
+        label(score, "PlaceText", "", {{0.08f, 0.5f}, {0, 0}, {140, 56}}, 28, colours::gold);
+    q.JumpCountText = label(score, "JumpCount", "", {{0.27f, 0.5f}, {0, 0}, {200, 56}}, 26);
     q.ExcellentCountText =
-        label(score, "ExcellentCount", "", {{0.36f, 0.5f}, {0, 0}, {240, 56}}, 26);
-    q.LapsCountText = label(score, "LapsCount", "", {{0.6f, 0.5f}, {0, 0}, {200, 56}}, 26);
-    picture(score, "CoinIcon", {{0.76f, 0.5f}, {0, 0}, {36, 36}}, "coin", colours::gold);
-    q.ExtraCoinsText = label(score, "ExtraCoins", "0", {{0.82f, 0.5f}, {0, 0}, {70, 56}}, 26);
-    picture(score, "BoostIcon", {{0.9f, 0.5f}, {0, 0}, {34, 34}}, "arrow_up", colours::buttonBlue);
-    q.BoostsText = label(score, "Boosts", "0", {{0.96f, 0.5f}, {0, 0}, {50, 56}}, 26);
+        label(score, "ExcellentCount", "", {{0.48f, 0.5f}, {0, 0}, {220, 56}}, 26);
+    q.LapsCountText = label(score, "LapsCount", "", {{0.67f, 0.5f}, {0, 0}, {160, 56}}, 26);
+    picture(score, "CoinIcon", {{0.79f, 0.5f}, {0, 0}, {36, 36}}, "coin", colours::gold);
+    q.ExtraCoinsText = label(score, "ExtraCoins", "0", {{0.84f, 0.5f}, {0, 0}, {60, 56}}, 26);
+    picture(score, "BoostIcon", {{0.91f, 0.5f}, {0, 0}, {34, 34}}, "arrow_up", colours::buttonBlue);
+    q.BoostsText = label(score, "Boosts", "0", {{0.96f, 0.5f}, {0, 0}, {46, 56}}, 26);
+
+    // ---- hints, under every popup and panel ----
+    GameObject& tutorial =
+        panel(ui, "TutorialPnl", {{0.5f, 1.0f}, {0, -180}, {760, 80}}, colours::panelGlass);
+    label(tutorial, "Hint",
+          "Steer with the left and right arrows, jump with Space, gallop with the up arrow",
+          {{0.5f, 0.5f}, {0, 0}, {740, 76}}, 26);
+    tutorial.addComponent<AutoHide>().seconds = 6.0f;
+    q.TutorialPnl = hidden(tutorial);
+    GameObject& stuck =
+        panel(ui, "StuckHintPnl", {{0.5f, 1.0f}, {0, -270}, {620, 70}}, colours::panelGlass);
+    Text& stuckText =
+        label(stuck, "StuckHintText", "", {{0.5f, 0.5f}, {0, 0}, {600, 64}}, 30, colours::gold);
+    StuckHint& hint = ui.addComponent<StuckHint>();
+    hint.panel = hidden(stuck);
+    hint.text = Ref<Text>(stuckText);
 
     // ---- countdown and popups ----
     Text& counter =
@@ -103,23 +171,15 @@ void buildRaceScreen(QuestManager& q) {
     counter.gameObject().addComponent<AudioSource>(content::sound("tick"));
     counter.gameObject().setActive(false);
     q.CounterText = Ref<Text>(counter);
-    Text& perfect =
-        label(ui, "PerfectText", "Perfect!", {{0.5f, 0.7f}, {0, 0}, {600, 110}}, 80, colours::gold);
+    Text& perfect = label(ui, "PerfectText", "Perfect!", {{0.5f, 0.62f}, {0, 0}, {600, 110}}, 80,
+                          colours::gold);
     perfect.gameObject().addComponent<AudioSource>(content::sound("perfect")).playOnAwake = true;
     perfect.gameObject().setActive(false);
     q.PerfectPnlText = Ref<Text>(perfect);
     Text& floating =
-        label(ui, "FloatingText", "", {{0.5f, 0.62f}, {0, 0}, {300, 80}}, 56, colours::gold);
+        label(ui, "FloatingText", "", {{0.5f, 0.5f}, {0, 0}, {300, 80}}, 56, colours::gold);
     floating.gameObject().setActive(false);
     q.FloatingText = Ref<Text>(floating);
-
-    // ---- tutorial hint (first races) ----
-    GameObject& tutorial =
-        panel(ui, "TutorialPnl", {{0.5f, 0.8f}, {0, 0}, {760, 90}}, colours::panel);
-    label(tutorial, "Hint", "Steer with the arrows, jump with Space, hold P to gallop",
-          {{0.5f, 0.5f}, {0, 0}, {740, 100}}, 26);
-    tutorial.addComponent<AutoHide>().seconds = 6.0f;
-    q.TutorialPnl = hidden(tutorial);
 
     // ---- instruction panel ----
     GameObject& instructions =
@@ -152,6 +212,17 @@ void buildRaceScreen(QuestManager& q) {
     chooser.StartBtn = Ref<GameObject>(start.gameObject());
     ui.addComponent<TiltSteering>();
     q.InstructionPanel = Ref<GameObject>(instructions);
+    // Back from the goals is back home; Buttons is the first choice, Start
+    // follows it.
+    navigation(instructions, [qm] {
+        if (QuestManager* x = qm.get()) x->GotoHome();
+    }).order = {Ref<Selectable>(buttons), Ref<Selectable>(tilt), Ref<Selectable>(start)};
+    // A control choice moves the selection on to Start, which it shows.
+    for (Button* choice : {&buttons, &tilt})
+        choice->onClick.add(*choice, [s = Ref<Button>(start)] {
+            if (Button* b = s.get())
+                if (auto* ui = UiSystem::find()) ui->select(b);
+        });
 
     // ---- overlays: shade, pause, results ----
     q.nativePanel = hidden(cover(ui, "NativePanel", colours::shade));
@@ -169,6 +240,11 @@ void buildRaceScreen(QuestManager& q) {
     pauseHome.onClick.add(qm, &QuestManager::GotoHome);
     clickSound(pauseHome);
     q.pausePanel = hidden(pausePanel);
+    // Back on the pause panel resumes, as Resume does (once it may).
+    navigation(pausePanel, [qm] {
+        if (QuestManager* x = qm.get())
+            if (Button* b = x->resumeBtn.get()) b->click();
+    });
 
     GameObject& success =
         panel(ui, "SuccessPanel", {{0.5f, 0.5f}, {0, 20}, {760, 560}}, colours::panel);
@@ -200,39 +276,54 @@ void buildRaceScreen(QuestManager& q) {
     clickSound(doubleReward);
     q.DblrwrdBtn = hidden(doubleReward.gameObject());
     q.SuccessPanel = hidden(success);
+    // Back from a result is on to the level map, where the road goes on.
+    navigation(success, [qm] {
+        if (QuestManager* x = qm.get()) x->NextQuest();
+    }).first = Ref<Selectable>(next);
 
     GameObject& failure =
         panel(ui, "FailurePanel", {{0.5f, 0.5f}, {0, 20}, {760, 560}}, colours::panel);
     label(failure, "Title", "Race lost", {{0.5f, 1.0f}, {0, -55}, {700, 80}}, 56,
           colours::buttonRed);
     failure.addComponent<AudioSource>(content::sound("fail")).playOnAwake = true;
-    Button& retry = button(failure, "RetryBtn", "Retry", {{0.5f, 0.0f}, {150, 60}, {240, 72}},
+    // Home, the level map and Retry side by side under the scores.
+    Button& retry = button(failure, "RetryBtn", "Retry", {{0.5f, 0.0f}, {240, 60}, {220, 72}},
                            colours::buttonGreen, 30);
     retry.onClick.add(qm, &QuestManager::RetryQuest);
     clickSound(retry);
-    Button& failureHome = button(failure, "HomeBtn", "Home", {{0.5f, 0.0f}, {-150, 60}, {220, 72}},
+    Button& failureHome = button(failure, "HomeBtn", "Home", {{0.5f, 0.0f}, {-240, 60}, {220, 72}},
                                  colours::buttonBlue, 30);
     failureHome.onClick.add(qm, &QuestManager::GotoHome);
     clickSound(failureHome);
     Button& failureNext = button(failure, "NextLevelBtn", "Level map",
-                                 {{0.5f, 0.0f}, {0, 150}, {240, 60}}, colours::button, 26);
+                                 {{0.5f, 0.0f}, {0, 60}, {220, 72}}, colours::button, 30);
     failureNext.onClick.add(qm, &QuestManager::NextQuest);
     clickSound(failureNext);
     q.FailurePanel = hidden(failure);
+    navigation(failure, [qm] {
+        if (QuestManager* x = qm.get()) x->NextQuest();
+    }).first = Ref<Selectable>(retry);
 
-    GameObject& scores = group(ui, "AllScoresPanel", {{0.5f, 0.5f}, {0, -20}, {600, 230}});
+    // The result's rows: captions in one left-aligned column, figures in one
+    // right-aligned column, the total under a rule; clear of the buttons.
+    GameObject& scores = group(ui, "AllScoresPanel", {{0.5f, 0.5f}, {0, -15}, {560, 250}});
     auto line = [&](const char* name, const char* caption, float y) {
-        label(scores, std::string(name) + "Caption", caption, {{0.5f, 1.0f}, {-120, y}, {260, 40}},
+        label(scores, std::string(name) + "Caption", caption, {{0.0f, 1.0f}, {150, y}, {300, 36}},
               28, colours::text, TextAnchor::MiddleLeft);
-        return Ref<Text>(label(scores, name, "", {{0.5f, 1.0f}, {150, y}, {260, 40}}, 28,
+        return Ref<Text>(label(scores, name, "", {{1.0f, 1.0f}, {-130, y}, {260, 36}}, 28,
                                colours::gold, TextAnchor::MiddleRight));
     };
-    q.JumpScore = line("JumpScore", "Jumps", -20);
-    q.ExcellentScore = line("ExcellentScore", "Perfects", -60);
-    q.ExtraScore = line("ExtraScore", "Coins and boosts", -100);
-    q.LevelScore = line("LevelScore", "Level bonus", -140);
-    q.TotalScore = line("TotalScore", "Total", -190);
+    Ref<Text> placeScore = line("PlaceScore", "Place", -18);
+    q.JumpScore = line("JumpScore", "Jumps", -56);
+    q.ExcellentScore = line("ExcellentScore", "Perfects", -94);
+    q.ExtraScore = line("ExtraScore", "Coins and boosts", -132);
+    q.LevelScore = line("LevelScore", "Level bonus", -170);
+    picture(scores, "TotalRule", {{0.5f, 1.0f}, {0, -196}, {560, 3}}, "rect", Color{1, 1, 1, 0.5f});
+    q.TotalScore = line("TotalScore", "Total", -224);
     q.AllScoresPanel = hidden(scores);
+    RacePlace& place = ui.addComponent<RacePlace>();
+    place.live = Ref<Text>(placeText);
+    place.result = placeScore;
 
     GameObject& rate =
         panel(ui, "RatePnl", {{0.5f, 0.5f}, {0, 0}, {600, 320}}, colours::panelLight);
@@ -247,6 +338,9 @@ void buildRaceScreen(QuestManager& q) {
     later.onClick.add(qm, &QuestManager::NoToShopOrRate);
     clickSound(later);
     q.RatePnl = hidden(rate);
+    navigation(rate, [qm] {
+        if (QuestManager* x = qm.get()) x->NoToShopOrRate();
+    }).first = Ref<Selectable>(later);
 }
 
 std::vector<Vec3> courseMapPoints(const Track& course, float startAt, float spacing) {
@@ -263,12 +357,13 @@ void buildProgressBar(QuestManager& q, const std::vector<Vec3>& mapPoints, int t
     GameObject* controls = q.ControlPanel.get();
     if (!controls || trackNumber < 0) return;
     // The bar rides with the controls (shown at the start, gone at the end),
-    // just under the counters. It is one object with its markers right under
-    // it, so hiding it hides everything of it.
+    // across the top over the counters, in the strip the screen keeps for it.
+    // It is one object with its markers right under it, so hiding it hides
+    // everything of it.
     constexpr float kLength = RaceMapItem::kBarLength, kMargin = 30.0f;
     GameObject& bar =
         panel(*controls, "ProgressBar",
-              {{0.5f, 1.0f}, {0, -104}, {kLength + 2.0f * kMargin, 40.0f}}, colours::panel);
+              {{0.5f, 1.0f}, {-20, -34}, {kLength + 2.0f * kMargin, 40.0f}}, colours::panelGlass);
     bar.getComponent<Image>()->setRaycastTarget(false);
     const float start = kMargin / (kLength + 2.0f * kMargin); // the markers' anchor
     picture(bar, "Line", {{0.5f, 0.5f}, {0, 0}, {kLength, 6.0f}}, "rounded_panel",

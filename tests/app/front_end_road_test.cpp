@@ -65,3 +65,30 @@ TEST(FrontEndRoad, FirstLaunchThroughTheMenuAndARaceToTheLevelMap) {
 }
 
 } // namespace
+
+namespace {
+
+// The same road with the keyboard alone, run exactly as a player's first
+// launch would be: no --autoplay, no clicks, the race ridden by the keys.
+TEST(FrontEndRoad, FirstLaunchToTheLevelMapWithTheKeyboardAlone) {
+    if (!windowtest::haveVirtualDisplay())
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+    ASSERT_TRUE(fs::exists(program())) << program() << " is missing";
+    const fs::path dir = fs::temp_directory_path() / ("hoofbeat-keys-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    const fs::path script = fs::path(HOOFBEAT_FIXTURES) / "scripts" / "keyboard_road.txt";
+    const std::string text = slurp(script);
+    // Keys only: a click or a hold would be the mouse's or a finger's work.
+    for (const char* verb : {"\nclick ", "\nhold "})
+        EXPECT_EQ(text.find(verb), std::string::npos) << verb << "in " << script;
+    const auto r = windowtest::runInWindow({"--data-dir", (dir / "data").string(), "--fixed-dt",
+                                            "0.0333333", "--script", script.string()},
+                                           dir, 240);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("steps passed"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "data" / "progress.dat")) << "the race's result was not kept";
+    fs::remove_all(dir);
+}
+
+} // namespace

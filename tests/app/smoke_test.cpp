@@ -131,16 +131,16 @@ TEST_F(Smoke, RaceSceneDrawsSkyGroundAndText) {
     // Not one flat colour.
     const Region all = measure(im, 0, 0, 1, 1);
     EXPECT_GT(all.edges, 0.0005);
-    // Sky: left of the race's panels, under its top bar and above the horizon.
-    const Region sky = measure(im, 0.04, 0.11, 0.16, 0.16);
+    // Sky: left of the race's counters and above the horizon.
+    const Region sky = measure(im, 0.0, 0.1, 0.1, 0.16);
     EXPECT_GT(sky.b, sky.r + 20) << "sky " << sky.r << "," << sky.g << "," << sky.b;
     EXPECT_GT(sky.b, 150);
     // Ground: the lower band is warm earth (or grass), nothing like the sky.
     const Region ground = measure(im, 0.05, 0.8, 0.95, 0.98);
     EXPECT_GT(ground.g + ground.r, 2 * ground.b)
         << "ground " << ground.r << "," << ground.g << "," << ground.b;
-    // Text: the top strip carries the interface's lettering.
-    const Region top = measure(im, 0.0, 0.0, 1.0, 0.12);
+    // Text: the counters under the top edge carry the interface's lettering.
+    const Region top = measure(im, 0.0, 0.08, 1.0, 0.2);
     EXPECT_GT(top.edges, 0.002) << "no text in the top strip";
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/ui_system.h"
 #include "game/frontend/level_manger.h"
 #include "game/mount/bot_rider.h"
 #include "game/race/quest_manager.h"
@@ -292,4 +293,41 @@ TEST_F(MainMenuTest, TheRoadOfOneRace) {
     press("LevelMapBtn");
     frames(1);
     EXPECT_EQ(activeSceneName(), "LevelSelection");
+}
+
+// The back key as the keyboard gives it: the tap the menu hears and the
+// navigation's cancel. It closes the open panel or prompt first; only on the
+// main panel does it start the way out.
+TEST_F(MainMenuTest, TheBackKeyClosesTheOpenPanelBeforeItOpensTheRatePrompt) {
+    MainMenu& m = open();
+    frames(1);
+    auto back = [&] {
+        VirtualInput::tapKey(KeyCode::Escape);
+        UiSystem::navigate(UiCommand::Cancel);
+        frames(1);
+    };
+    press("PlayBtn");
+    back();
+    EXPECT_TRUE(shown(m.MainPanel));
+    EXPECT_FALSE(shown(m.ChoosePlayerPnl));
+    EXPECT_FALSE(shown(m.Rate));
+    press("NameBtn");
+    EXPECT_FALSE(shown(m.MainPanel)) << "the name panel takes the main panel's place";
+    back();
+    EXPECT_FALSE(shown(m.NamePnl));
+    EXPECT_TRUE(shown(m.MainPanel));
+    EXPECT_FALSE(shown(m.Rate));
+    // On the main panel: the rate prompt, then back to the main panel.
+    back();
+    EXPECT_TRUE(shown(m.Rate));
+    back();
+    EXPECT_FALSE(shown(m.Rate));
+    EXPECT_TRUE(shown(m.MainPanel));
+    back();
+    press("RateLaterBtn");
+    ASSERT_TRUE(shown(m.Exit));
+    back();
+    EXPECT_FALSE(shown(m.Exit));
+    EXPECT_TRUE(shown(m.MainPanel));
+    EXPECT_FALSE(Application::quitRequested());
 }
