@@ -152,8 +152,7 @@ void buildRaceScreen(QuestManager& q) {
     // ---- hints, under every popup and panel ----
     GameObject& tutorial =
         panel(ui, "TutorialPnl", {{0.5f, 1.0f}, {0, -180}, {760, 80}}, colours::panelGlass);
-    label(tutorial, "Hint",
-          "Steer with the left and right arrows, jump with Space, gallop with the up arrow",
+    label(tutorial, "Hint", "The left and right arrows steer, the up arrow gallops, Space jumps",
           {{0.5f, 0.5f}, {0, 0}, {740, 76}}, 26);
     tutorial.addComponent<AutoHide>().seconds = 6.0f;
     q.TutorialPnl = hidden(tutorial);
