@@ -38,7 +38,8 @@ constexpr const char* kSettings = "PRAGMA journal_mode = DELETE; PRAGMA synchron
 // What the open sequence ran into, if anything.
 struct Trouble {
     std::string reason;
-    bool corrupt = false; // the file is there but is not a sound database
+    bool corrupt = false;  // the file is there but is not a sound database
+    bool readOnly = false; // the file is there and may be read but not written
 };
 
 bool isCorruption(int code) {
@@ -107,28 +108,41 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& dir) {
     store->file_ = dir / kFileName;
     const std::string name = store->file_.string();
 
-    // Runs the open sequence; on success the store has its database and every value.
-    auto connect = [&]() -> std::optional<Trouble> {
-        std::string error;
-        if (!ensureDirectory(dir, &error))
-            return Trouble{"cannot create its directory (" + error + ")"};
-        // The rollback journal lives next to the database, so a directory we cannot
-        // write would let the store open and then fail on the first change.
-        if (::access(dir.c_str(), W_OK | X_OK) != 0)
-            return Trouble{std::string("its directory is not writable (") + std::strerror(errno) +
-                           ")"};
+    // Runs the open sequence; on success the store has every value, and its
+    // database when `writable` (a read-only pass closes the file again).
+    auto connect = [&](bool writable) -> std::optional<Trouble> {
+        if (writable) {
+            std::string error;
+            if (!ensureDirectory(dir, &error))
+                return Trouble{"cannot create its directory (" + error + ")"};
+            // The rollback journal lives next to the database, so a directory we cannot
+            // write would let the store open and then fail on the first change.
+            if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+                Trouble t{std::string("its directory is not writable (") + std::strerror(errno) +
+                          ")"};
+                std::error_code code;
+                t.readOnly = fs::is_regular_file(store->file_, code);
+                return t;
+            }
+        }
 
         sqlite3* db = nullptr;
-        int code =
-            sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        const int flags =
+            writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+        int code = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
         store->db_ = db; // even a failed open hands back a handle that must be closed
         if (code != SQLITE_OK) return troubleFrom(db, code);
         sqlite3_extended_result_codes(db, 1);
         // SQLite quietly opens a file it may not write read-only; we want to know.
-        if (sqlite3_db_readonly(db, "main") == 1) return Trouble{"the file is read-only"};
+        if (writable && sqlite3_db_readonly(db, "main") == 1) {
+            Trouble t{"the file is read-only"};
+            t.readOnly = true;
+            return t;
+        }
         sqlite3_busy_timeout(db, 2000); // a second copy of the game may hold the lock briefly
 
-        if ((code = sqlite3_exec(db, kSettings, nullptr, nullptr, nullptr)) != SQLITE_OK)
+        if (writable &&
+            (code = sqlite3_exec(db, kSettings, nullptr, nullptr, nullptr)) != SQLITE_OK)
             return troubleFrom(db, code);
 
         // Garbage bytes fail at the first read; a damaged page inside a real database
@@ -141,7 +155,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& dir) {
         if (code != SQLITE_ROW) return troubleFrom(db, code);
         if (verdict != "ok") return Trouble{"the database is damaged (" + verdict + ")", true};
 
-        if ((code = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK)
+        if (writable && (code = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK)
             return troubleFrom(db, code);
 
         sqlite3_stmt* select = nullptr;
@@ -170,6 +184,11 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& dir) {
         if (unreadable > 0)
             Log::line("preferences: ", name, ": skipped ", unreadable,
                       " entries with a value that does not match their kind");
+        if (!writable) {
+            sqlite3_close_v2(store->db_);
+            store->db_ = nullptr;
+            return std::nullopt;
+        }
 
         const char* upsert = "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)";
         for (auto [sql, statement] :
@@ -180,29 +199,57 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& dir) {
                 return troubleFrom(db, code);
         return std::nullopt;
     };
+    // Values read before trouble are dropped: a store that could not be opened
+    // cleanly starts empty, the same as a first run.
+    auto reset = [&] {
+        store->values_.clear();
+        for (sqlite3_stmt* statement : {store->upsert_, store->remove_, store->removeAll_})
+            sqlite3_finalize(statement);
+        store->upsert_ = store->remove_ = store->removeAll_ = nullptr;
+        sqlite3_close_v2(store->db_);
+        store->db_ = nullptr;
+    };
 
-    std::optional<Trouble> trouble = connect();
+    std::optional<Trouble> trouble = connect(true);
     if (!trouble) return store;
+    reset();
 
-    // Fall back to memory. Values read before the trouble are dropped: a store that
-    // could not be opened cleanly starts empty, the same as a first run.
-    store->values_.clear();
-    for (sqlite3_stmt* statement : {store->upsert_, store->remove_, store->removeAll_})
-        sqlite3_finalize(statement);
-    store->upsert_ = store->remove_ = store->removeAll_ = nullptr;
-    sqlite3_close_v2(store->db_);
-    store->db_ = nullptr;
+    if (trouble->readOnly) {
+        // The player's values are there; we just may not change them. Play with
+        // them rather than from nothing.
+        if (std::optional<Trouble> again = connect(false); !again) {
+            Log::line("preferences: ", name, " cannot be written (", trouble->reason,
+                      "); playing with its values, but changes will not be kept");
+            return store;
+        }
+        reset();
+    }
 
-    std::string movedTo;
     if (trouble->corrupt) {
         std::string error;
-        if (auto target = moveAside(store->file_, &error))
-            movedTo = "; moved it to " + target->string();
-        else
-            movedTo = "; could not move it aside (" + error + ")";
+        auto target = moveAside(store->file_, &error);
+        if (!target) {
+            Log::line("preferences: cannot use ", name, ": ", trouble->reason,
+                      "; could not move it aside (", error,
+                      "); keeping preferences in memory only");
+            return store;
+        }
+        // With the bad file kept for rescue, a fresh database takes its place, so
+        // what this run earns is kept.
+        std::optional<Trouble> fresh = connect(true);
+        if (!fresh) {
+            Log::line("preferences: ", name, " could not be read: ", trouble->reason,
+                      "; moved it to ", target->string(), " and started a fresh one");
+            return store;
+        }
+        reset();
+        Log::line("preferences: ", name, " could not be read: ", trouble->reason, "; moved it to ",
+                  target->string(), ", but a fresh one cannot be made either (", fresh->reason,
+                  "); keeping preferences in memory only, changes will not be kept");
+        return store;
     }
-    Log::line("preferences: cannot use ", name, ": ", trouble->reason, movedTo,
-              "; keeping preferences in memory only");
+    Log::line("preferences: cannot use ", name, ": ", trouble->reason,
+              "; keeping preferences in memory only, changes will not be kept");
     return store;
 }
 

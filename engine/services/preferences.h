@@ -23,11 +23,14 @@ namespace engine {
 
 class PreferenceStore {
   public:
-    // Opens or creates <dir>/prefs.sqlite3. Never fails: when the directory cannot be
-    // created or written, or the database cannot be opened or is corrupt, it logs one
-    // line naming the file and the reason and returns a store that keeps values in
-    // memory only. A corrupt database is first moved aside to
-    // prefs.sqlite3.corrupt-<timestamp>, so nothing the player had is destroyed.
+    // Opens or creates <dir>/prefs.sqlite3. Never fails; whatever goes wrong is told
+    // in one log line naming the file and the reason:
+    // - a corrupt database is moved aside to prefs.sqlite3.corrupt-<timestamp>, so
+    //   nothing the player had is destroyed, and a fresh database takes its place;
+    // - a database that may be read but not written gives its values to a store
+    //   that keeps changes in memory only;
+    // - otherwise (no directory, a fresh database that cannot be made) the store
+    //   starts empty and keeps values in memory only.
     static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& dir);
     static std::unique_ptr<PreferenceStore> inMemory();
 

@@ -5,7 +5,10 @@
 // carry a LevelData graph and refuses everything else with a reason, because
 // the format has no checksum: strictness is the only way a damaged or foreign
 // file is told apart from a player's progress. Every length is checked against
-// the bytes that are left before anything is reserved for it.
+// the bytes that are left before anything is reserved for it, and what the
+// records build is charged against a budget of a few times the file's size, so
+// a crafted file of many tiny records cannot make the reader many times larger
+// than the file.
 
 #include "game/frontend/level_data.h"
 
@@ -169,7 +172,14 @@ constexpr std::array<FieldSpec, 4> kFields = {{
 
 class StreamReader {
   public:
-    explicit StreamReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    explicit StreamReader(std::span<const std::uint8_t> bytes)
+        : bytes_(bytes), budget_(kBudgetBase + kBudgetFactor * bytes.size()) {}
+
+    // What the reader may build: this many times the file's size, plus a little
+    // so that the smallest files are never short. With the bytes themselves and
+    // what the estimate leaves out, the whole read stays within four times the file.
+    static constexpr std::size_t kBudgetFactor = 3;
+    static constexpr std::size_t kBudgetBase = 4096;
 
     std::shared_ptr<LevelData> read() {
         if (bytes_.empty()) throw Refusal{"the file is empty"};
@@ -277,11 +287,27 @@ class StreamReader {
         std::int32_t id = i32("a BinaryLibrary record");
         if (id <= 0) refuse("library id " + std::to_string(id) + " is not positive");
         string("the library name");
+        charge(nodeCost<std::int32_t>(), "library " + std::to_string(id));
         if (!libraries_.insert(id).second)
             refuse("library id " + std::to_string(id) + " is declared twice");
     }
 
+    // Heap bytes a tree node of `Value` takes: the value and the node's links.
+    template <class Value> static constexpr std::size_t nodeCost() {
+        return sizeof(Value) + 4 * sizeof(void*);
+    }
+    void charge(std::size_t bytes, std::string_view what) {
+        if (bytes <= budget_ - spent_) {
+            spent_ += bytes;
+            return;
+        }
+        refuse(std::string(what) + " would take the reader past " + std::to_string(budget_) +
+               " bytes of memory, more than " + std::to_string(kBudgetFactor) +
+               " times the file's size; a progress file holds one record and two arrays");
+    }
+
     void claimObjectId(std::int32_t id, bool mustBePositive) {
+        charge(nodeCost<std::int32_t>(), "object " + std::to_string(id));
         if (id == 0 || (mustBePositive && id < 0))
             refuse("object id " + std::to_string(id) + " is not positive");
         if (!objectIds_.insert(id).second)
@@ -474,6 +500,11 @@ class StreamReader {
             refuse("array " + std::to_string(id) + " claims " + std::to_string(length) +
                    " elements, more than the " + std::to_string(remaining()) +
                    " bytes left in the file could hold");
+        const std::size_t storage = element == Int32
+                                        ? std::size_t(length) * sizeof(std::int32_t)
+                                        : (std::size_t(length) + 63) / 64 * sizeof(std::uint64_t);
+        charge(nodeCost<std::pair<const std::int32_t, ArrayObject>>() + storage,
+               "array " + std::to_string(id));
         ArrayObject array;
         array.element = element;
         array.offset = at;
@@ -569,6 +600,8 @@ class StreamReader {
     }
 
     std::span<const std::uint8_t> bytes_;
+    std::size_t budget_;
+    std::size_t spent_ = 0;
     std::size_t pos_ = 0;
     std::size_t recordStart_ = 0;
     std::int32_t rootId_ = 0;

@@ -63,8 +63,18 @@ void LevelManger::freshRecord(bool firstTimeFlag) {
 }
 
 void LevelManger::InitializVariables() {
-    Load();
-    if (!data || data->getIsGameStartedFirstTime()) {
+    const std::filesystem::path path = progressPath();
+    if (ins.get() == this)
+        if (int n = ProgressFile::removeStaleTemporaries(path); n > 0)
+            Log::line("progress: removed ", n, " temporary files that interrupted saves left in ",
+                      path.parent_path().string());
+    if (std::string blocked = ProgressFile::obstruction(path); !blocked.empty()) {
+        // Not ours to move or replace: the player put it there, or something
+        // went badly wrong. Play on from a fresh record and say so.
+        Log::line("progress: ", path.string(), " ", blocked,
+                  "; leaving it alone, so progress will not be saved until it is moved away");
+        freshRecord(false);
+    } else if (Load(); !data || data->getIsGameStartedFirstTime()) {
         // Whatever is on disk cannot be read as progress: keep it for the
         // player before a fresh record goes over it.
         const bool keep =

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <optional>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,7 +97,65 @@ std::string utcStamp() {
     return text;
 }
 
+// What a thing that is not a regular file is, for messages.
+std::string kindOf(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return "is a directory";
+    if (S_ISFIFO(st.st_mode)) return "is a named pipe";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "is a device";
+    if (S_ISSOCK(st.st_mode)) return "is a socket";
+    return "is not a regular file";
+}
+
+// "<name>.tmp-<pid>-<n>", the names save() gives its temporary files; the pid
+// when `entry` is one of them for `name`.
+std::optional<pid_t> temporaryOwner(const std::string& entry, const std::string& name) {
+    const std::string prefix = name + ".tmp-";
+    if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
+    const std::string rest = entry.substr(prefix.size());
+    const auto dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size()) return std::nullopt;
+    if (rest.find_first_not_of("0123456789-") != std::string::npos ||
+        rest.find('-', dash + 1) != std::string::npos || dash > 9)
+        return std::nullopt;
+    return static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+}
+
 } // namespace
+
+std::string ProgressFile::obstruction(const std::filesystem::path& path) noexcept {
+    try {
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0) {
+            // Nothing there, or a link to nothing: a save makes the file.
+            if (errno == ENOENT) return {};
+            return "cannot be examined (" + describeErrno(errno) + ")";
+        }
+        return S_ISREG(st.st_mode) ? std::string() : kindOf(st) + ", not a regular file";
+    } catch (...) {
+        return "cannot be examined";
+    }
+}
+
+int ProgressFile::removeStaleTemporaries(const std::filesystem::path& path) noexcept {
+    int removed = 0;
+    try {
+        const std::string name = path.filename().string();
+        if (name.empty()) return 0;
+        std::error_code code;
+        for (const auto& entry : std::filesystem::directory_iterator(directoryOf(path), code)) {
+            const auto owner = temporaryOwner(entry.path().filename().string(), name);
+            if (!owner) continue;
+            // Another copy of the game may be saving right now; its file stays.
+            if (*owner != ::getpid() && (::kill(*owner, 0) == 0 || errno != ESRCH)) continue;
+            struct stat st;
+            if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            if (::unlink(entry.path().c_str()) == 0) ++removed;
+        }
+    } catch (...) {
+    }
+    return removed;
+}
 
 ProgressFile::ReadResult ProgressFile::read(const std::filesystem::path& path) noexcept {
     try {
@@ -112,8 +172,8 @@ ProgressFile::ReadResult ProgressFile::read(const std::filesystem::path& path) n
         struct stat st;
         if (::fstat(fd.get(), &st) != 0)
             return failure(Status::Unreadable, "cannot examine it: " + describeErrno(errno));
-        if (S_ISDIR(st.st_mode)) return failure(Status::Unreadable, "is a directory, not a file");
-        if (!S_ISREG(st.st_mode)) return failure(Status::Unreadable, "is not a regular file");
+        if (!S_ISREG(st.st_mode))
+            return failure(Status::Unreadable, kindOf(st) + ", not a regular file");
         if (std::uintmax_t(st.st_size) > kMaxFileSize)
             return failure(Status::Unreadable, "is " + std::to_string(st.st_size) +
                                                    " bytes, far larger than any progress file");
@@ -163,6 +223,9 @@ ProgressFile::SaveResult ProgressFile::save(const std::filesystem::path& path,
             return SaveResult{false, path.string() + ": " + what};
         };
         if (path.filename().empty()) return failure("names a directory, not a file");
+        // A directory, pipe or device there is not ours to replace.
+        if (std::string blocked = obstruction(path); !blocked.empty())
+            return failure(blocked + "; leaving it in place");
 
         std::vector<std::uint8_t> bytes;
         if (data) bytes = writeLevelData(*data, library);

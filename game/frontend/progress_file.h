@@ -49,7 +49,8 @@ struct ProgressFile {
 
     // Writes `data` (an empty file when it is null) to a temporary file next to
     // `path`, flushes it to disk and renames it over `path`. A failed save
-    // leaves the old file as it was and removes the temporary file.
+    // leaves the old file as it was and removes the temporary file. Anything
+    // at `path` that is not a regular file is refused and left in place.
     static SaveResult save(const std::filesystem::path& path,
                            const std::shared_ptr<LevelData>& data,
                            std::string_view library = kLevelDataLibrary) noexcept;
@@ -64,6 +65,15 @@ struct ProgressFile {
     // "<name>.unreadable-<UTC timestamp>" (never over an existing file) and
     // writes one log line; a failure to move it is logged as well.
     static Aside keepUnreadableAside(const std::filesystem::path& path) noexcept;
+
+    // Empty when the path holds a regular file (or a link to one) or nothing;
+    // otherwise what is there, as "is a directory, not a regular file".
+    static std::string obstruction(const std::filesystem::path& path) noexcept;
+
+    // Removes the temporary files that interrupted saves of `path` left beside
+    // it (save()'s own "<name>.tmp-<pid>-<n>", of no running process); returns
+    // how many went.
+    static int removeStaleTemporaries(const std::filesystem::path& path) noexcept;
 
     // Larger files are refused unread: no progress file comes near it.
     static constexpr std::uintmax_t kMaxFileSize = 16u << 20;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -113,6 +114,24 @@ TEST_F(ProgressTool, WriteThatCannotReachTheFileExits1NamingIt) {
                   "Stars=null highScore=0 Levels=null IsGameStartedFirstTime=false"});
     EXPECT_EQ(r.exit, 1);
     EXPECT_NE(r.err.find(file.string()), std::string::npos) << r.err;
+}
+
+TEST_F(ProgressTool, WriteRefusesAnythingButARegularFileAtThePath) {
+    const std::string text = "Stars=null highScore=0 Levels=null IsGameStartedFirstTime=false";
+    auto fifo = dir / "pipe.dat";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto device = dir / "device.dat";
+    fs::create_symlink("/dev/null", device);
+    for (const auto& [path, kind] : {std::pair{fifo, "is a named pipe"}, {device, "is a device"}}) {
+        SCOPED_TRACE(kind);
+        auto r = run({"write", path.string(), text});
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_NE(r.err.find(path.string()), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(kind), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(device));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 TEST_F(ProgressTool, UsageErrorsExit2WithUsage) {

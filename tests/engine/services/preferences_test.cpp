@@ -343,7 +343,7 @@ struct BadFile {
     std::function<void(const fs::path& dir, const fs::path& file)> make;
 };
 
-TEST_F(PreferenceStoreTest, ACorruptDatabaseIsMovedAsideAndTheStoreRunsInMemory) {
+TEST_F(PreferenceStoreTest, ACorruptDatabaseIsMovedAsideAndAFreshOneKeepsWhatTheRunEarns) {
     const BadFile cases[] = {
         {"garbage bytes",
          [](const fs::path&, const fs::path& file) {
@@ -395,28 +395,84 @@ TEST_F(PreferenceStoreTest, ACorruptDatabaseIsMovedAsideAndTheStoreRunsInMemory)
         Log::clear();
 
         auto store = PreferenceStore::open(here.path());
-        EXPECT_FALSE(store->isPersistent());
+        EXPECT_TRUE(store->isPersistent());
         ASSERT_EQ(Log::lines().size(), 1u);
         EXPECT_EQ(Log::count(file.string()), 1u);
         EXPECT_EQ(Log::count(".corrupt-"), 1u);
+        EXPECT_EQ(Log::count("fresh"), 1u);
 
         const auto copies = corruptCopies(here.path());
         ASSERT_EQ(copies.size(), 1u);
         EXPECT_EQ(readBytes(copies[0]), original);
-        EXPECT_FALSE(fs::exists(file));
 
-        store->setInt("coins", 5);
-        EXPECT_EQ(store->getInt("coins"), 5);
-        EXPECT_FALSE(fs::exists(file)) << "an in-memory store must not write";
+        // What the run earns from here on is on disk.
+        store->setInt("coins", 2050);
+        EXPECT_EQ(store->getInt("coins"), 2050);
+        store.reset();
 
-        // The next run starts over with a fresh database and says nothing.
+        // The next run finds it and says nothing.
         Log::clear();
         auto next = PreferenceStore::open(here.path());
         EXPECT_TRUE(next->isPersistent());
-        EXPECT_FALSE(next->hasKey("coins"));
+        EXPECT_EQ(next->getInt("coins"), 2050);
         EXPECT_TRUE(Log::lines().empty());
         EXPECT_EQ(corruptCopies(here.path()).size(), 1u);
     }
+}
+
+// Runs `body` in a child process as a user who owns nothing here (root reads and
+// writes any file, so a read-only file only shows as another user), and returns
+// what it printed to the pipe.
+std::string asAnotherUser(const std::function<std::string()>& body) {
+    int out[2];
+    if (::pipe(out) != 0) return "pipe failed";
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(out[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(3);
+        const std::string said = body();
+        const ssize_t n = ::write(out[1], said.data(), said.size());
+        _exit(n == static_cast<ssize_t>(said.size()) ? 0 : 4);
+    }
+    ::close(out[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child failed";
+    return said;
+}
+
+TEST_F(PreferenceStoreTest, AReadOnlyDatabaseIsReadAndChangesStayInMemory) {
+    {
+        auto store = open();
+        store->setInt("coins", 8850);
+        store->setString("PlayerName", "Ayla");
+    }
+    const std::string before = readBytes(file());
+    // The file may be read but not written, and so may its directory (a file
+    // alone would still be refused when its directory takes a journal).
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                    fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    const std::string said = asAnotherUser([&] {
+        Log::clear();
+        auto store = open();
+        const int coins = store->getInt("coins");
+        store->setInt("coins", coins + 100);
+        return std::to_string(coins) + "|" + store->getString("PlayerName") + "|" +
+               std::to_string(store->getInt("coins")) + "|" + std::to_string(Log::lines().size()) +
+               "|" + (Log::lines().empty() ? std::string() : Log::lines()[0]);
+    });
+    fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(said.substr(0, said.find("|Ayla|8950|1|")), "8850") << said;
+    EXPECT_NE(said.find(file().string()), std::string::npos) << said;
+    EXPECT_NE(said.find("will not be kept"), std::string::npos) << said;
+    EXPECT_EQ(readBytes(file()), before) << "the file is left as it was";
 }
 
 TEST_F(PreferenceStoreTest, AnEmptyFileIsAFreshDatabase) {

@@ -3,6 +3,7 @@
 // record or as a refusal with a reason; the sanitizer build catches any read
 // past the end or oversized allocation on the way.
 
+#include "engine/core/allocation_counter.h"
 #include "game/frontend/level_data.h"
 #include "progress_test_support.h"
 
@@ -130,3 +131,32 @@ TEST(LevelDataRobustness, SeededRandomMutationsNeverCrash) {
 }
 
 } // namespace
+
+HOOFBEAT_COUNT_ALLOCATIONS()
+
+namespace {
+// A header, then `count` empty Int32 arrays, then the end: small on disk, and
+// every record a node for the reader to build.
+Bytes manyEmptyArrays(std::int32_t count) {
+    Bytes s = {0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0};
+    for (std::int32_t id = 1; id <= count; ++id) {
+        s.push_back(15); // ArraySinglePrimitive
+        for (int b = 0; b < 4; ++b)
+            s.push_back(std::uint8_t(std::uint32_t(id) >> (8 * b)));
+        s.insert(s.end(), {0, 0, 0, 0, 8}); // no Int32 elements
+    }
+    s.push_back(11);
+    return s;
+}
+} // namespace
+
+TEST(LevelDataRobustness, AFileOfManyTinyRecordsKeepsTheReaderWithinFourTimesItsSize) {
+    const Bytes crafted = manyEmptyArrays(200'000); // 2 MB
+    engine::AllocationCounter::resetPeak();
+    const std::size_t before = engine::AllocationCounter::liveBytes();
+    const auto read = readLevelData(crafted);
+    const std::size_t used = engine::AllocationCounter::peakBytes() - before;
+    ASSERT_FALSE(read.ok());
+    EXPECT_NE(read.error.find("times the file's size"), std::string::npos) << read.error;
+    EXPECT_LE(used, 4 * crafted.size()) << used << " bytes for " << crafted.size();
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/core/engine.h"
@@ -289,4 +290,43 @@ TEST_F(ProgressionTest, TheMapShowsItsIconsWhicheverSceneTheRunBeganIn) {
         EXPECT_TRUE(shown(icon(1).CurrentLevel));
         EXPECT_TRUE(shown(icon(2).LockIcon));
     }
+}
+
+TEST_F(ProgressionTest, SomethingNotAFileAtThePathIsSaidAtStartAndAtEachSaveAndLeftAlone) {
+    fs::create_directories(file() / "inside");
+    LevelManger& m = map();
+    EXPECT_EQ(m.currentLevel, 1) << "the run plays on from a fresh record";
+    ASSERT_EQ(Log::lines().size(), 1u);
+    EXPECT_EQ(Log::count(file().string() + " is a directory"), 1u);
+    EXPECT_EQ(Log::count("will not be saved"), 1u);
+
+    Log::clear();
+    Prefs::setInt(prefs::Complete, 1);
+    m.LevelCompleted(3, 1);
+    Prefs::setInt(prefs::Complete, 2);
+    m.LevelCompleted(2, 2);
+    EXPECT_EQ(Log::count("cannot save: " + file().string() + ": is a directory"), 2u);
+    EXPECT_TRUE(fs::is_directory(file() / "inside"));
+}
+
+TEST_F(ProgressionTest, TemporaryFilesOfInterruptedSavesGoAtStart) {
+    // A process that has ended, so its pid names no running copy of the game.
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone), alive = std::to_string(::getppid());
+    const std::vector<std::string> stale = {"progress.dat.tmp-" + dead + "-1",
+                                            "progress.dat.tmp-" + dead + "-17"};
+    const std::vector<std::string> kept = {"progress.dat.tmp-" + alive + "-3", // still saving
+                                           "progress.dat.tmp-notes",
+                                           "other.dat.tmp-" + dead + "-1"};
+    for (const auto& names : {stale, kept})
+        for (const auto& name : names)
+            std::ofstream(dir / name) << "half a save";
+    map();
+    for (const auto& name : stale)
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const auto& name : kept)
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_EQ(Log::count("removed 2 temporary files"), 1u);
 }

@@ -194,16 +194,29 @@ TEST_F(FailedSave, ReadOnlyDirectory) {
     expectOldFileIntact(result, "cannot create a temporary file");
 }
 
-TEST(ProgressFileSave, TargetThatIsADirectoryFailsCleanly) {
+TEST(ProgressFileSave, AnythingButARegularFileAtThePathIsRefusedAndLeftInPlace) {
     ScratchDir dir;
     auto path = dir / "progress.dat";
     fs::create_directory(path);
     writeBytes(path / "inside", {1, 2, 3});
     auto saved = ProgressFile::save(path, record(kFirstRun));
     EXPECT_FALSE(saved.ok);
-    EXPECT_NE(saved.error.find("cannot replace the file"), std::string::npos) << saved.error;
+    EXPECT_NE(saved.error.find("is a directory"), std::string::npos) << saved.error;
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_EQ(fileBytes(path / "inside"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"progress.dat"});
+
+    fs::remove_all(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    saved = ProgressFile::save(path, record(kFirstRun));
+    EXPECT_NE(saved.error.find("is a named pipe"), std::string::npos) << saved.error;
+    EXPECT_TRUE(fs::is_fifo(path));
+
+    fs::remove(path);
+    fs::create_symlink("/dev/null", path);
+    saved = ProgressFile::save(path, record(kFirstRun));
+    EXPECT_NE(saved.error.find("is a device"), std::string::npos) << saved.error;
+    EXPECT_TRUE(fs::is_symlink(path));
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"progress.dat"});
 }
 
