@@ -8,7 +8,8 @@
 
 class PlaySoundOnHit : public engine::Component {
   public:
-    engine::Ref<engine::AudioSource> ParentAudioSource; // taken from the parent before the first frame
+    engine::Ref<engine::AudioSource>
+        ParentAudioSource; // taken from the parent before the first frame
 
     void start() override;
     void onCollisionEnter(const engine::Collision& collision) override;

@@ -8,14 +8,14 @@
 
 class ShakeObject : public engine::Component {
   public:
-    float ShakeDuration = 5.0f;    // longest shake, seconds
-    float shake_decay = 0.002f;    // intensity lost per frame
-    float shake_intensity = 0.3f;  // starting intensity
-    bool StartShake = false;       // a shake is running
-    bool ShakeOnEnable = false;    // shake whenever the object is enabled
+    float ShakeDuration = 5.0f;                          // longest shake, seconds
+    float shake_decay = 0.002f;                          // intensity lost per frame
+    float shake_intensity = 0.3f;                        // starting intensity
+    bool StartShake = false;                             // a shake is running
+    bool ShakeOnEnable = false;                          // shake whenever the object is enabled
     engine::Quat originRotation{1.0f, 0.0f, 0.0f, 0.0f}; // rotation when the shake began
-    float temp_shake_intensity = 0.0f;                    // current intensity
-    float currentTime = 0.0f;                             // seconds shaken so far
+    float temp_shake_intensity = 0.0f;                   // current intensity
+    float currentTime = 0.0f;                            // seconds shaken so far
 
     void Shake();
 

@@ -94,7 +94,8 @@ TEST_F(MaterialMotionTest, GroupsFormByMaterialKindPropertyAndTextureType) {
     const LayerRef b = layer(K::TexEnv, "mainTexture", 0.2f);
     const LayerRef c = layer(K::TexEnv, "mainTexture", 0.3f);
     const LayerRef flip = layer(K::TexEnv, "mainTexture", 0.45f, 0.0f, TextureMotionType::flipbook);
-    const LayerRef other = layer(K::TexEnv, "mainTexture", 0.1f, 0.0f, TextureMotionType::scroll, 1);
+    const LayerRef other =
+        layer(K::TexEnv, "mainTexture", 0.1f, 0.0f, TextureMotionType::scroll, 1);
     const LayerRef caseDiffers = layer(K::TexEnv, "MainTexture", 0.1f);
     m.mLayers = {a, flip, b, other, c, caseDiffers};
     m.UpdateMapping();
@@ -206,10 +207,10 @@ TEST(MotionLayerEvaluation, ColourUsesTheCStyleRemainderOfSpeedTimesTime) {
     struct Case {
         float speed, time, grey;
     } cases[] = {
-        {1.0f, 0.25f, 0.25f},  {1.0f, 1.25f, 0.25f},  {2.0f, 0.625f, 0.25f},
-        {-1.0f, 0.25f, 0.0f},  // -0.25 stays negative: the gradient clamps it to its start
-        {-1.0f, 1.75f, 0.0f},  // -1.75 leaves -0.75, not 0.25
-        {0.5f, -3.0f, 0.0f},   // -1.5 leaves -0.5
+        {1.0f, 0.25f, 0.25f}, {1.0f, 1.25f, 0.25f}, {2.0f, 0.625f, 0.25f},
+        {-1.0f, 0.25f, 0.0f}, // -0.25 stays negative: the gradient clamps it to its start
+        {-1.0f, 1.75f, 0.0f}, // -1.75 leaves -0.75, not 0.25
+        {0.5f, -3.0f, 0.0f},  // -1.5 leaves -0.5
     };
     for (const Case& c : cases) {
         l.mSpeed = c.speed;
