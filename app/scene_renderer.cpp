@@ -655,7 +655,7 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
         const engine::Vec2 s = m.textureScale(engine::Material::kMainTexture);
         const engine::Vec2 o = m.textureOffset(engine::Material::kMainTexture);
         glUniform4f(u.uvST, s.x, s.y, o.x, o.y);
-        glUniform1f(u.lit, contains(m.shader(), "unlit") ? 0.0f : 1.0f);
+        glUniform1f(u.lit, m.lightingShare());
         if (texture) glBindTexture(GL_TEXTURE_2D, gpuTexture(texture));
         // Mirrored objects turn their triangles around.
         glFrontFace(g.mirrored ? GL_CCW : GL_CW);

@@ -1,5 +1,7 @@
 #include "engine/render/material.h"
 
+#include <algorithm>
+
 #include "engine/render/render_id.h"
 
 namespace engine {
@@ -15,6 +17,12 @@ std::shared_ptr<Material> Material::clone() const {
     copy->floats_ = floats_;
     copy->textures_ = textures_;
     return copy;
+}
+
+float Material::lightingShare() const {
+    if (shader_.find("unlit") != std::string::npos) return 0.0f;
+    const float e = getFloat(kEmission);
+    return e > 0.0f ? 1.0f - std::min(e, 1.0f) : 1.0f;
 }
 
 void Material::setShader(std::string shader) {

@@ -28,6 +28,9 @@ class Material {
     // Property names the renderer reads for the common case.
     static constexpr std::string_view kMainColor = "color";
     static constexpr std::string_view kMainTexture = "mainTexture";
+    // A float from 0 to 1: how much of the material's own colour shows through
+    // the light's shading, so an animated emission makes it glow and fade.
+    static constexpr std::string_view kEmission = "emission";
 
     // A new material has a white main colour and nothing else.
     explicit Material(std::string shader = "standard", std::string name = {});
@@ -73,6 +76,10 @@ class Material {
         setTexture(kMainTexture, std::move(t));
     }
     std::shared_ptr<const Texture> mainTexture() const { return texture(kMainTexture); }
+
+    // How much of the light's shading the renderer applies: 0 for an "unlit"
+    // shader, else 1 - emission (clamped to 0..1; a NaN counts as 0).
+    float lightingShare() const;
 
     // Everything, for the renderer.
     using Colors = std::map<std::string, Color, std::less<>>;

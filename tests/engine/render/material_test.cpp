@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/material.h"
@@ -28,6 +30,29 @@ TEST(Material, PropertiesReadBackAndAbsentOnesHaveNeutralValues) {
     EXPECT_EQ(m.textureOffset("cloth"), Vec2(0.3f, -0.25f));
     EXPECT_FALSE(m.hasTexture("cloth"));
     EXPECT_TRUE(m.hasTexture(Material::kMainTexture));
+}
+
+TEST(Material, EmissionTakesTheShadingAwayAndUnlitShadersHaveNone) {
+    struct Case {
+        const char* shader;
+        float emission; // NaN: not set
+        float share;
+    } cases[] = {{"standard", std::nanf(""), 1.0f},
+                 {"standard", 0.0f, 1.0f},
+                 {"standard", 0.25f, 0.75f},
+                 {"standard", 1.0f, 0.0f},
+                 {"standard", 3.0f, 0.0f},
+                 {"standard", -1.0f, 1.0f},
+                 {"unlit", 0.0f, 0.0f},
+                 {"standard", std::nanf(""), 1.0f}};
+    for (const Case& c : cases) {
+        Material m(c.shader);
+        if (!std::isnan(c.emission)) m.setFloat(Material::kEmission, c.emission);
+        EXPECT_FLOAT_EQ(m.lightingShare(), c.share) << c.shader << " " << c.emission;
+    }
+    Material broken;
+    broken.setFloat(Material::kEmission, std::nanf(""));
+    EXPECT_FLOAT_EQ(broken.lightingShare(), 1.0f);
 }
 
 TEST(MeshRenderer, MaterialIsAPrivateCopyThatLeavesTheSharedOneAlone) {
