@@ -221,6 +221,7 @@ bool InputMapper::takeStartPressed() {
 void InputMapper::releaseAll() {
     VirtualInput::releaseAll();
     fingers_.clear();
+    rightMouse_ = fingerDrag_ = stickDrag_ = false;
 }
 
 void InputMapper::handle(const SDL_Event& e, int windowW, int windowH, int drawableW,
@@ -277,7 +278,12 @@ void InputMapper::handle(const SDL_Event& e, int windowW, int windowH, int drawa
                 : e.button.button == SDL_BUTTON_X2     ? 4
                                                        : -1;
         VirtualInput::setMousePosition(toScreen(float(e.button.x), float(e.button.y)));
-        if (i >= 0) VirtualInput::setMouseButton(i, e.type == SDL_MOUSEBUTTONDOWN);
+        if (i == 1) {
+            rightMouse_ = e.type == SDL_MOUSEBUTTONDOWN;
+            holdDragButton();
+        } else if (i >= 0) {
+            VirtualInput::setMouseButton(i, e.type == SDL_MOUSEBUTTONDOWN);
+        }
         return;
     }
     case SDL_FINGERDOWN:
@@ -293,12 +299,18 @@ void InputMapper::handle(const SDL_Event& e, int windowW, int windowH, int drawa
         } else if (it != fingers_.end()) {
             if (e.type == SDL_FINGERMOTION) {
                 VirtualInput::touchMoved(it->second, p);
+                // The first finger's motion is the mouse's, so a swipe turns things.
+                if (it->second == 0)
+                    VirtualInput::moveMouse(
+                        {e.tfinger.dx * float(drawableW), -e.tfinger.dy * float(drawableH)});
             } else {
                 VirtualInput::touchEnded(it->second, p);
                 fingers_.erase(it);
             }
         }
         if (fingers_.empty()) nextFinger_ = 0;
+        fingerDrag_ = !fingers_.empty();
+        holdDragButton();
         return;
     }
     case SDL_CONTROLLERDEVICEADDED:
@@ -312,6 +324,8 @@ void InputMapper::handle(const SDL_Event& e, int windowW, int windowH, int drawa
             if (pads_.empty()) {
                 VirtualInput::release(InputSource::Gamepad);
                 VirtualInput::release(padTriggers_);
+                stickDrag_ = false;
+                holdDragButton();
             }
         }
         return;
@@ -344,6 +358,12 @@ void InputMapper::handle(const SDL_Event& e, int windowW, int windowH, int drawa
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
             if (down) engine::UiSystem::navigate(engine::UiCommand::Right);
             break;
+        case SDL_CONTROLLER_BUTTON_Y: // the race's next camera view, as the c key
+            VirtualInput::setKey(KeyCode::C, down, InputSource::Gamepad);
+            break;
+        case SDL_CONTROLLER_BUTTON_X: // the minimap, as the m key
+            VirtualInput::setKey(KeyCode::M, down, InputSource::Gamepad);
+            break;
         default:
             break;
         }
@@ -358,6 +378,7 @@ void InputMapper::pollGamepads() {
     if (pads_.empty()) return;
     // The strongest push of any connected pad wins; a dead zone hides stick drift.
     float steer = 0.0f, speed = 0.0f, ease = 0.0f, stickX = 0.0f, stickY = 0.0f;
+    float lookX = 0.0f, lookY = 0.0f;
     bool jump = false;
     for (auto& [id, pad] : pads_) {
         const float sx =
@@ -379,6 +400,7 @@ void InputMapper::pollGamepads() {
             std::max(ease, float(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT)) /
                                32767.0f);
         jump = jump || SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A);
+        pollRightStick(pad, lookX, lookY);
     }
     // A push past 0.6 moves the selection once; it must come back under 0.3
     // before it moves it again. The stick's y grows downwards.
@@ -390,9 +412,30 @@ void InputMapper::pollGamepads() {
     push(stickX, stickX_, engine::UiCommand::Left, engine::UiCommand::Right);
     push(stickY, stickY_, engine::UiCommand::Up, engine::UiCommand::Down);
     VirtualInput::setAxis("Horizontal", steer, InputSource::Gamepad);
+    // The right stick swipes: "Mouse X" and "Mouse Y", with the drag button held.
+    VirtualInput::setAxis("Mouse X", lookX, InputSource::Gamepad);
+    VirtualInput::setAxis("Mouse Y", lookY, InputSource::Gamepad);
+    stickDrag_ = lookX != 0.0f || lookY != 0.0f;
+    holdDragButton();
     VirtualInput::setAxis("Jump", jump ? 1.0f : 0.0f, InputSource::Gamepad);
     VirtualInput::setKey(KeyCode::P, speed > 0.5f, padTriggers_);
     VirtualInput::setKey(KeyCode::E, ease > 0.5f, padTriggers_);
+}
+
+void InputMapper::pollRightStick(SDL_GameController* pad, float& x, float& y) const {
+    auto read = [&](SDL_GameControllerAxis axis) {
+        const float v =
+            std::clamp(float(SDL_GameControllerGetAxis(pad, axis)) / 32767.0f, -1.0f, 1.0f);
+        return std::fabs(v) < 0.25f ? 0.0f : v;
+    };
+    const float sx = read(SDL_CONTROLLER_AXIS_RIGHTX);
+    const float sy = -read(SDL_CONTROLLER_AXIS_RIGHTY); // SDL's y runs down, the mouse's up
+    if (std::fabs(sx) > std::fabs(x)) x = sx;
+    if (std::fabs(sy) > std::fabs(y)) y = sy;
+}
+
+void InputMapper::holdDragButton() {
+    VirtualInput::setMouseButton(1, rightMouse_ || fingerDrag_ || stickDrag_);
 }
 
 } // namespace app

@@ -47,6 +47,10 @@ class InputMapper {
     void feedKey(engine::KeyCode key, bool down, engine::InputSource source,
                  engine::InputSource aliasSource);
     void addPad(int deviceIndex);
+    // Mouse button 1 turns things with a drag: held by the right mouse
+    // button, by a finger on the screen or by the gamepad's right stick.
+    void holdDragButton();
+    void pollRightStick(SDL_GameController* pad, float& x, float& y) const;
 
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     std::map<SDL_FingerID, int> fingers_;
@@ -54,6 +58,7 @@ class InputMapper {
     bool startPressed_ = false;
     // The left stick moves the selection once per push past the threshold.
     int stickX_ = 0, stickY_ = 0;
+    bool rightMouse_ = false, fingerDrag_ = false, stickDrag_ = false;
     // The arrows double as the speed keys; they hold P and E as sources of
     // their own so that letting go of one never lets go of the other.
     engine::InputSource keyboardAlias_, scriptAlias_, padTriggers_;

@@ -1,6 +1,7 @@
 #pragma once
 // The starting gates: their doors swing open when the gate animator is
 // switched on at the go signal (the race controller also plays their sound).
+// As they begin to open they send "Shake" to their own object.
 
 #include <vector>
 

@@ -1,0 +1,50 @@
+#pragma once
+// Where the effect components go in the scenes: the race's camera views and
+// minimap, drifting clouds, scenery that varies, turning windmills and
+// pennants, bobbing boost markers, dust where racers pass, knocks on the
+// fences, shaking start gates, and the front end's turning mounts. Each
+// builder calls the few it wants; every function works on what it is given
+// and skips what is missing.
+
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "game/content/track.h"
+
+namespace scenes {
+
+// The root object of that name in the scene being built, or null.
+engine::GameObject* rootNamed(engine::Scene& scene, std::string_view name);
+
+// Three follow-camera viewpoints on a racer (behind it, high above and behind,
+// beside it), stepped through by the c key.
+void cameraViews(engine::GameObject& mount);
+// A camera looking straight down on the whole course from the top-left corner
+// of the screen, shown and hidden by the m key; hidden at the start.
+engine::GameObject& minimap(const Track& track);
+// A thin layer of clouds that drifts over the sky.
+engine::GameObject& driftingClouds(const engine::Vec3& centre, float height, float size);
+// Rocks and trees under `scenery` get textured skins, each shifted its own way.
+void varyScenery(engine::GameObject& scenery);
+// A wind pump with a turning wheel, standing at `at` and facing `yaw` degrees.
+engine::GameObject& windmill(const engine::Vec3& at, float yaw);
+// Pennants on poles along a roof or a gantry: each turns on its pole.
+void pennants(engine::GameObject& parent, const std::vector<engine::Vec3>& localPoles);
+// Every child of `boosts` gets a floating arrow that bobs and spins over it,
+// and the pads' shared material glows in and out.
+void boostMarkers(engine::GameObject& boosts);
+// A patch of loose earth across the course `width` metres wide: a racer
+// passing kicks up a burst of dust that clears itself away.
+engine::GameObject& dustSpot(const engine::Vec3& at, float yaw, float width);
+// The rails under `fences` knock when the player's mount runs into them.
+void fenceKnocks(engine::GameObject& fences);
+// The start gates shake as they swing open.
+void shakingGates(engine::GameObject& gates);
+
+// The menu camera circles `centre` on its own and faster with a swipe.
+void orbitingMenuCamera(engine::GameObject& camera, const engine::Vec3& centre);
+// A shop mount turns slowly on its own and follows a drag.
+void swipeTurntable(engine::GameObject& mount);
+
+} // namespace scenes
