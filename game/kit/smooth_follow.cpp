@@ -28,6 +28,13 @@ void SmoothFollow::lateUpdate() {
     }
     GameObject* t = target.get();
     if (!t) return;
+    // A new target is a cut: swinging round to it would turn the mount too,
+    // since the mount rides where this camera looks.
+    if (t != followed_.get()) {
+        followed_ = Ref<GameObject>(t);
+        snap();
+        return;
+    }
     const float dt = Time::deltaTime();
     const Vec3 targetPos = t->transform().position();
     const float wantedYaw = t->transform().eulerAngles().y;

@@ -18,6 +18,10 @@ class SmoothFollow : public engine::Component {
     float rotationDamping = 4.0f; // per second
 
     void lateUpdate() override;
-    // Puts the camera at its resting place behind the target at once.
+    // Puts the camera at its resting place behind the target at once (it
+    // does so by itself whenever the target changes).
     void snap();
+
+  private:
+    engine::Ref<engine::GameObject> followed_; // the target of the last frame
 };

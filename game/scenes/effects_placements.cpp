@@ -113,13 +113,14 @@ GameObject* rootNamed(Scene& scene, std::string_view name) {
 
 void cameraViews(GameObject& mount) {
     // The follow camera keeps 7 m behind and 3.2 m above whatever it follows,
-    // looking 1.2 m above it; the viewpoints are placed so that the racer
-    // stays in the picture from each.
+    // looking 1.2 m above it, and the mount rides where that camera looks. So
+    // every viewpoint keeps the racer's heading (the camera looks along the
+    // course, never across it) and lies ahead of the camera's last place (a
+    // view never swings round), and the racer stays in the picture.
     GameObject& high = createObject("CamPointHigh", &mount.transform());
-    high.transform().setLocalPosition({0.0f, 4.5f, -8.0f});
+    high.transform().setLocalPosition({0.0f, 4.5f, -3.0f});
     GameObject& side = createObject("CamPointSide", &mount.transform());
-    side.transform().setLocalPosition({3.5f, 0.0f, 0.0f});
-    side.transform().setLocalEulerAngles({0.0f, -90.0f, 0.0f}); // the camera looks across
+    side.transform().setLocalPosition({2.2f, -0.6f, 0.5f});
     auto& views = mount.addComponent<switchCamera>();
     views.CamPoints = {Ref<GameObject>(mount), Ref<GameObject>(high), Ref<GameObject>(side)};
 }
@@ -132,17 +133,18 @@ GameObject& minimap(const Track& track) {
     }
     const Vec3 centre = (lo + hi) * 0.5f;
     GameObject& cam = createObject("MinimapCamera");
-    cam.transform().setPosition({centre.x, 300.0f, centre.z});
+    // Low enough that the fog, which starts 120 m out, leaves the map clear.
+    cam.transform().setPosition({centre.x, 100.0f, centre.z});
     cam.transform().setEulerAngles({90.0f, 0.0f, 0.0f}); // straight down, north up
     Camera& c = cam.addComponent<Camera>();
     c.orthographic = true;
     c.nearClipPlane = 1.0f;
-    c.farClipPlane = 400.0f;
+    c.farClipPlane = 150.0f;
     c.depth = 10.0f;
     c.backgroundColor = {0.45f, 0.55f, 0.30f, 1.0f};
     // Top-left, clear of the status bar and the steering buttons.
-    c.viewport = {0.012f, 0.56f, 0.16f, 0.40f};
-    const float aspect = (0.16f * 16.0f) / (0.40f * 9.0f);
+    c.viewport = {0.012f, 0.56f, 0.13f, 0.40f};
+    const float aspect = (0.13f * 16.0f) / (0.40f * 9.0f);
     c.orthographicSize =
         std::max((hi.z - lo.z) * 0.5f, (hi.x - lo.x) * 0.5f / aspect) + 12.0f; // a margin
     cam.setActive(false);

@@ -18,7 +18,7 @@ namespace scenes {
 engine::GameObject* rootNamed(engine::Scene& scene, std::string_view name);
 
 // Three follow-camera viewpoints on a racer (behind it, high above and behind,
-// beside it), stepped through by the c key.
+// behind its right shoulder), stepped through by the c key.
 void cameraViews(engine::GameObject& mount);
 // A camera looking straight down on the whole course from the top-left corner
 // of the screen, shown and hidden by the m key; hidden at the start.

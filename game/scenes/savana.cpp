@@ -24,6 +24,7 @@
 #include "game/race/obstacles_collision_manager.h"
 #include "game/race/quest_manager.h"
 #include "game/scenes/common.h"
+#include "game/scenes/effects_placements.h"
 #include "game/scenes/level_table.h"
 #include "game/scenes/race_screen.h"
 #include "game/scenes/savana_levels.h"
@@ -468,6 +469,11 @@ void buildSavana(Scene&) {
     std::vector<GameObject*> opponents;
     for (int i = 0; i < 4; ++i)
         opponents.push_back(&buildOpponent(i, rivals[i]));
+
+    // The race camera's views (c key) and the minimap (m key).
+    for (const Ref<GameObject>& mount : q.Player)
+        if (GameObject* m = mount.get()) scenes::cameraViews(*m);
+    scenes::minimap(savana::track());
 
     q.Levels = savana::levelTable(groups, opponents, finishLine);
     scenes::buildRaceScreen(q);
