@@ -6,6 +6,7 @@
 #include "engine/services/adverts.h"
 #include "engine/services/preferences.h"
 #include "engine/ui/image.h"
+#include "game/frontend/best_times.h"
 #include "game/frontend/level_manger.h"
 #include "game/frontend/prefs_keys.h"
 
@@ -37,6 +38,11 @@ void Levels::InitializeLevel() {
         if (GameObject* lock = LockIcon.get()) lock->setActive(false);
         if (Button* b = btn.get()) b->setInteractable(true);
         if (Text* t = LevelNo.get()) t->gameObject().setActive(true);
+    }
+    if (Text* t = BestTime.get()) {
+        const auto best = besttimes::bestTime(n);
+        if (best) t->setText(besttimes::format(*best));
+        t->gameObject().setActive(best.has_value());
     }
     if (m->currentLevel == n) {
         if (GameObject* marker = CurrentLevel.get()) marker->setActive(true);

@@ -16,6 +16,7 @@ class Levels : public engine::Component {
     std::vector<engine::Ref<engine::GameObject>> Stars;
     engine::Ref<engine::GameObject> CurrentLevel;
     engine::Ref<engine::GameObject> LockIcon;
+    engine::Ref<engine::Text> BestTime; // ours: the level's best time, once won
 
     void start() override;
     void Play();

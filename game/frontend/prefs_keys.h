@@ -2,6 +2,7 @@
 // Every preference key the game reads or writes, in one place. Keys are
 // case-sensitive: "GameEnd" and "gameEnd" are two different keys.
 
+#include <string>
 #include <string_view>
 
 namespace prefs {
@@ -38,4 +39,15 @@ inline constexpr std::string_view DailyRewardIndex = "DailyRewardIndex";
 // because a 32-bit integer key runs out in 2038. Empty = never claimed.
 inline constexpr std::string_view TimedRewardAt1 = "TimedRewardAt1";
 inline constexpr std::string_view TimedRewardAt2 = "TimedRewardAt2";
+
+// Ours, not the game's original keys (hence "settings."): the ghost rider on
+// (1, or never set) or off (0), and each level's best finishing time in
+// seconds (float; absent until a level is won) and best score.
+inline constexpr std::string_view settingsGhost = "settings.ghost";
+inline std::string bestTimeKey(int level) {
+    return "settings.best." + std::to_string(level) + ".seconds";
+}
+inline std::string bestScoreKey(int level) {
+    return "settings.best." + std::to_string(level) + ".score";
+}
 } // namespace prefs

@@ -310,6 +310,7 @@ Sequence MountControllerC::triggerEntry(Ref<Collider> volume) {
 }
 
 Sequence MountControllerC::GameEnd(bool isWin) {
+    finished = true;
     if (GameObject* c = MainCam.get()) c->setActive(false);
     if (GameObject* c = OtherCam.get()) c->setActive(true);
     Time::setTimeScale(0.5f);

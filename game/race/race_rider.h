@@ -16,6 +16,8 @@ class RaceRider : public engine::Component {
     bool StartRace = false;
     // True from take-off to landing of a jump.
     bool inAir = false;
+    // Set by the racer when it crosses the finish line for the last time.
+    bool finished = false;
     // The celebration shown when the race is won.
     engine::Ref<engine::GameObject> WinStars;
 

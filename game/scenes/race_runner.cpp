@@ -7,6 +7,7 @@
 #include "engine/core/random.h"
 #include "engine/services/preferences.h"
 #include "engine/ui/button.h"
+#include "game/frontend/best_times.h"
 #include "game/frontend/prefs_keys.h"
 #include "game/mount/mount_controller_c.h"
 #include "game/opponents/npc_patrolling_c.h"
@@ -133,6 +134,7 @@ RaceReport rideRace(Engine& engine, const RaceRun& run) {
         }
     }
     r.coinsAfter = Prefs::getInt(prefs::coins);
+    r.bestSeconds = besttimes::bestTime(run.level).value_or(0.0f);
     r.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return r;

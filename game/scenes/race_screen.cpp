@@ -3,17 +3,20 @@
 #include <algorithm>
 
 #include "engine/audio/audio_source.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/focus_group.h"
 #include "engine/ui/sprites.h"
 #include "engine/ui/ui_system.h"
-
+#include "game/content/models.h"
 #include "game/content/sounds.h"
 #include "game/content/track.h"
 #include "game/content/ui_kit.h"
 #include "game/kit/auto_hide.h"
+#include "game/kit/mount_gait.h"
 #include "game/kit/star_reveal.h"
 #include "game/mount/choose_controls.h"
 #include "game/mount/stamina_and_speed_controller.h"
+#include "game/race/best_run.h"
 #include "game/race/quest_manager.h"
 #include "game/race/race_map_item.h"
 #include "game/scenes/race_hud.h"
@@ -91,6 +94,37 @@ void defineJumpIcon() {
         if (ay < 0.12f && ay > -0.14f && std::abs(ax) < (ay + 0.14f) * 0.55f) on = true;
         return on ? Color::white() : Color{1, 1, 1, 0};
     });
+}
+
+// The race time, the level's best and "New best!" on the result screen, and
+// the translucent ghost of the best ride.
+void buildBestRun(QuestManager& q, GameObject& success) {
+    BestRun& best = q.gameObject().addComponent<BestRun>();
+    best.TimeText = Ref<Text>(label(success, "RaceTimeText", "",
+                                    {{0.5f, 0.0f}, {-150, 145}, {280, 40}}, 28, colours::text));
+    best.BestText = Ref<Text>(label(success, "BestTimeText", "",
+                                    {{0.5f, 0.0f}, {150, 145}, {280, 40}}, 28, colours::gold));
+    Text& badge = label(success, "NewBestText", "New best!", {{0.5f, 1.0f}, {270, -140}, {200, 50}},
+                        32, colours::gold);
+    best.NewBestBadge = hidden(badge.gameObject());
+
+    GameObject& ghost = createObject("GhostRider");
+    GhostRider& rider = ghost.addComponent<GhostRider>();
+    const content::MountLook pale{.coat = {0.82f, 0.9f, 1.0f, 1},
+                                  .mane = {0.95f, 0.97f, 1.0f, 1},
+                                  .silks = {0.7f, 0.82f, 1.0f, 1},
+                                  .cap = {1, 1, 1, 1},
+                                  .size = 1.0f};
+    GameObject& model = content::mountModel(ghost, pale);
+    // See-through, so the ghost never hides the track or the player.
+    for (MeshRenderer* r : model.getComponentsInChildren<MeshRenderer>(true))
+        for (const auto& m : r->materials()) {
+            Color c = m->color();
+            c.a = 0.45f;
+            m->setColor(c);
+        }
+    rider.model = Ref<GameObject>(model);
+    ghost.addComponent<MountGait>().model = Ref<GameObject>(model);
 }
 } // namespace
 
@@ -274,6 +308,7 @@ void buildRaceScreen(QuestManager& q) {
     doubleReward.onClick.add(qm, &QuestManager::DoubleTheReward);
     clickSound(doubleReward);
     q.DblrwrdBtn = hidden(doubleReward.gameObject());
+    buildBestRun(q, success);
     q.SuccessPanel = hidden(success);
     // Back from a result is on to the level map, where the road goes on.
     navigation(success, [qm] {

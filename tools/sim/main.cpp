@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
             std::string record = "null";
             if (LevelManger* m = LevelManger::ins.get())
                 if (m->record()) record = levelDataText(*m->record());
-            line << ", \"progress\": " << json(record);
+            line << ", \"progress\": " << json(record) << ", \"best_seconds\": " << rep.bestSeconds;
         }
         line << "}";
         std::printf("%s\n", line.str().c_str());
