@@ -44,7 +44,7 @@ struct RaceReport {
     int place = 0, stars = 0, total = 0;
     int coinsBefore = 0, coinsAfter = 0;
     std::vector<RaceArrival> arrivals; // in crossing order, up to the result
-    double bestSeconds = 0.0; // the level's best time after the race; 0 when it has none
+    double bestSeconds = 0.0;          // the level's best time after the race; 0 when it has none
 };
 
 // The engine must have the game's scenes registered and the preference store
