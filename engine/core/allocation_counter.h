@@ -75,9 +75,15 @@ class AllocationCounter {
     void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {                       \
         return engine::AllocationCounter::allocate(size);                                          \
     }                                                                                              \
-    void operator delete(void* p) noexcept { engine::AllocationCounter::release(p); }              \
-    void operator delete[](void* p) noexcept { engine::AllocationCounter::release(p); }            \
-    void operator delete(void* p, std::size_t) noexcept { engine::AllocationCounter::release(p); } \
+    void operator delete(void* p) noexcept {                                                       \
+        engine::AllocationCounter::release(p);                                                     \
+    }                                                                                              \
+    void operator delete[](void* p) noexcept {                                                     \
+        engine::AllocationCounter::release(p);                                                     \
+    }                                                                                              \
+    void operator delete(void* p, std::size_t) noexcept {                                          \
+        engine::AllocationCounter::release(p);                                                     \
+    }                                                                                              \
     void operator delete[](void* p, std::size_t) noexcept {                                        \
         engine::AllocationCounter::release(p);                                                     \
     }                                                                                              \
