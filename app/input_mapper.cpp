@@ -49,6 +49,33 @@ std::optional<KeyCode> aliasOf(KeyCode k) {
 
 } // namespace
 
+std::optional<KeyCode> joystickKey(int button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+        return KeyCode::JoystickButton0;
+    case SDL_CONTROLLER_BUTTON_B:
+        return KeyCode::JoystickButton1;
+    case SDL_CONTROLLER_BUTTON_X:
+        return KeyCode::JoystickButton2;
+    case SDL_CONTROLLER_BUTTON_Y:
+        return KeyCode::JoystickButton3;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        return KeyCode::JoystickButton4;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        return KeyCode::JoystickButton5;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        return KeyCode::JoystickButton6;
+    case SDL_CONTROLLER_BUTTON_START:
+        return KeyCode::JoystickButton7;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+        return KeyCode::JoystickButton8;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+        return KeyCode::JoystickButton9;
+    default:
+        return std::nullopt;
+    }
+}
+
 std::optional<KeyCode> keyCodeForName(const std::string& name) {
     for (const NamedKey& k : kKeys)
         if (name == k.name) return k.code;
@@ -332,6 +359,10 @@ void InputMapper::handle(const SDL_Event& e, int windowW, int windowH, int drawa
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
         const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+        // Every button is also a joystick key of its own (A 0, B 1, X 2, Y 3,
+        // the shoulders 4 and 5, Back 6, Start 7, the sticks 8 and 9), for
+        // what only the stable yard reads.
+        if (auto k = joystickKey(e.cbutton.button)) VirtualInput::setKey(*k, down, InputSource::Gamepad);
         switch (e.cbutton.button) {
         case SDL_CONTROLLER_BUTTON_START:
             if (down) startPressed_ = true;
@@ -378,9 +409,16 @@ void InputMapper::pollGamepads() {
     if (pads_.empty()) return;
     // The strongest push of any connected pad wins; a dead zone hides stick drift.
     float steer = 0.0f, speed = 0.0f, ease = 0.0f, stickX = 0.0f, stickY = 0.0f;
-    float lookX = 0.0f, lookY = 0.0f;
+    float lookX = 0.0f, lookY = 0.0f, forward = 0.0f;
     bool jump = false;
     for (auto& [id, pad] : pads_) {
+        // Walking on foot: the left stick's y (SDL's runs down) and the d-pad.
+        float fy = -std::clamp(
+            float(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY)) / 32767.0f, -1.0f, 1.0f);
+        if (std::fabs(fy) < 0.2f) fy = 0.0f;
+        if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP)) fy = 1.0f;
+        if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) fy = -1.0f;
+        if (std::fabs(fy) > std::fabs(forward)) forward = fy;
         const float sx =
             float(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX)) / 32767.0f;
         const float sy =
@@ -412,6 +450,7 @@ void InputMapper::pollGamepads() {
     push(stickX, stickX_, engine::UiCommand::Left, engine::UiCommand::Right);
     push(stickY, stickY_, engine::UiCommand::Up, engine::UiCommand::Down);
     VirtualInput::setAxis("Horizontal", steer, InputSource::Gamepad);
+    VirtualInput::setAxis("Vertical", forward, InputSource::Gamepad);
     // The right stick swipes: "Mouse X" and "Mouse Y", with the drag button held.
     VirtualInput::setAxis("Mouse X", lookX, InputSource::Gamepad);
     VirtualInput::setAxis("Mouse Y", lookY, InputSource::Gamepad);

@@ -25,6 +25,8 @@ bool isKnownKeyName(const std::string& name);
 // What a key press asks of the screen's navigation, if anything.
 std::optional<engine::UiCommand> navigationFor(engine::KeyCode key, bool shift);
 std::optional<engine::KeyCode> keyCodeForScancode(SDL_Scancode code);
+// A gamepad button's joystick key (SDL_GameControllerButton), if it has one.
+std::optional<engine::KeyCode> joystickKey(int button);
 
 class InputMapper {
   public:

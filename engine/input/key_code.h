@@ -85,6 +85,18 @@ enum class KeyCode : std::uint16_t {
     LeftControl,
     RightAlt,
     LeftAlt,
+    // Gamepad buttons, by number: A 0, B 1, X 2, Y 3, left and right shoulder
+    // 4 and 5, Back 6, Start 7, left and right stick 8 and 9.
+    JoystickButton0 = 330,
+    JoystickButton1,
+    JoystickButton2,
+    JoystickButton3,
+    JoystickButton4,
+    JoystickButton5,
+    JoystickButton6,
+    JoystickButton7,
+    JoystickButton8,
+    JoystickButton9,
 };
 
 // Codes below this are valid; anything above is refused by the input.

@@ -172,7 +172,7 @@ void UiSystem::release(int pointerId, Vec2 p, bool click) {
 
 void UiSystem::updateHover() {
     Selectable* now = nullptr;
-    if (VirtualInput::mousePresent()) {
+    if (VirtualInput::mousePresent() && VirtualInput::cursorLockState() != CursorLockMode::Locked) {
         Selectable* s = selectableAt(VirtualInput::mousePosition());
         if (s && s->acceptsPointer()) now = s;
     }
@@ -324,7 +324,10 @@ void UiSystem::run(UiCommand command) {
 
 void UiSystem::pointersSampled() {
     const Vec2 mouse = VirtualInput::mousePosition();
-    const bool down = VirtualInput::getMouseButtonDown(0);
+    // A locked cursor points nowhere on the screen: its presses are the
+    // game's (a swing), not clicks on whatever lies under its last place.
+    const bool locked = VirtualInput::cursorLockState() == CursorLockMode::Locked;
+    const bool down = !locked && VirtualInput::getMouseButtonDown(0);
     const bool up = VirtualInput::getMouseButtonUp(0);
     // Up and down in one frame: from a press, a release and a new press;
     // otherwise a click between two frames.

@@ -12,7 +12,10 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "game/kit/character_attack_c.h"
+#include "game/kit/follow_camera_c.h"
 #include "game/onfoot/global_condition_c.h"
+#include "game/onfoot/switch_aim_mode_c.h"
 #include "game/race/quest_manager.h"
 
 using namespace engine;
@@ -330,4 +333,179 @@ Sequence MountControllerC::GameEnd(bool isWin) {
     if (Animator* a = RacerAnimator.get()) a->setTrigger("End");
     if (CharacterMotor* m = motor.get()) m->setEnabled(false);
     setEnabled(false);
+}
+
+// ---- a rider getting on and off ----------------------------------------------------
+
+namespace {
+FollowCameraC* followCamera() {
+    GameObject* cam = findWithTag("MainCamera");
+    return cam ? cam->getComponent<FollowCameraC>() : nullptr;
+}
+GameObject* riderModel(GameObject& rider) {
+    auto* attack = rider.getComponent<CharacterAttackC>();
+    return attack && attack->mainModel ? attack->mainModel.get() : &rider;
+}
+void setRiderMotor(GameObject* rider, bool on) {
+    if (rider)
+        if (auto* m = rider->getComponent<CharacterMotor>()) m->setEnabled(on);
+}
+} // namespace
+
+void MountControllerC::receive(std::string_view message) {
+    if (message == "DestroySelf")
+        DestroySelf();
+    else if (message == "Deactivate")
+        Deactivate();
+}
+
+Collider* MountControllerC::riderCollider() const {
+    GameObject* rider = player.get();
+    return rider ? rider->getComponent<Collider>() : nullptr;
+}
+
+void MountControllerC::retargetCamera(GameObject* to) {
+    if (!cameraChangeTarget) return;
+    SetCameraMode();
+    if (FollowCameraC* follow = followCamera(); follow && to) {
+        follow->target = Ref<GameObject>(*to);
+        follow->snapBehind();
+    }
+}
+
+void MountControllerC::GetOn(GameObject& pl) {
+    if (onRiding) return;
+    player = Ref<GameObject>(pl);
+    auto* attack = pl.getComponent<CharacterAttackC>();
+    playerGraph = attack && attack->useGraph;
+    onRiding = true;
+    if (Collider* rider = riderCollider())
+        if (CharacterController* self = controller.get())
+            Physics::ignoreCollision(*self, *rider, true);
+    if (GameObject* at = getOnPosition.get()) {
+        pl.transform().setPosition(at->transform().position());
+        pl.transform().setRotation(at->transform().rotation());
+    }
+    Transform& seat = mountPoint ? mountPoint->transform() : transform();
+    pl.transform().setParent(&seat, true);
+    GlobalConditionC::freezePlayer = true;
+    setRiderMotor(&pl, false);
+    freeze = true;
+    startSequence(GetOnAnim());
+}
+
+Sequence MountControllerC::GetOnAnim() {
+    GameObject* rider = player.get();
+    if (!rider) co_return;
+    GameObject* model = riderModel(*rider);
+    if (playerGraph) {
+        if (auto* a = model->getComponent<Animator>()) {
+            a->setTrigger("riding");
+            a->advance(0.0f); // the clip the trigger starts is the one to wait for
+            co_await engine::wait(a->currentStateLength());
+        }
+    } else if (auto* clips = model->getComponent<ClipPlayer>()) {
+        const std::string& on = legacyAnimationSet.getOnAnimation;
+        const std::string& riding = legacyAnimationSet.ridingAnimation;
+        float length = 0.0f;
+        if (AnimationState* st = clips->state(on)) {
+            st->layer = 2;
+            length = st->length();
+        }
+        clips->play(on);
+        co_await engine::wait(length);
+        if ((clips = (player ? riderModel(*player.get())->getComponent<ClipPlayer>() : nullptr))) {
+            clips->stop(on);
+            if (AnimationState* st = clips->state(riding)) st->layer = 2;
+            clips->play(riding);
+        }
+    }
+    retargetCamera(&gameObject());
+    freeze = false;
+}
+
+void MountControllerC::GetOff() {
+    onRiding = false;
+    if (useGraph) {
+        setAnimatorBool("run", false);
+    } else if (GameObject* model = mainModel.get()) {
+        if (auto* clips = model->getComponent<ClipPlayer>();
+            clips && !legacyAnimationSet.idleAnimation.empty())
+            clips->crossFade(legacyAnimationSet.idleAnimation);
+    }
+    setRiderMotor(player.get(), true);
+    freeze = true;
+    startSequence(GetOffAnim());
+}
+
+Sequence MountControllerC::GetOffAnim() {
+    if (GameObject* rider = player.get()) {
+        GameObject* model = riderModel(*rider);
+        if (playerGraph) {
+            if (auto* a = model->getComponent<Animator>()) {
+                a->setTrigger("getoff");
+                a->advance(0.0f);
+                co_await engine::wait(a->currentStateLength());
+            }
+        } else if (auto* clips = model->getComponent<ClipPlayer>()) {
+            const std::string& off = legacyAnimationSet.getOffAnimation;
+            clips->stop(legacyAnimationSet.ridingAnimation);
+            float length = 0.0f;
+            if (AnimationState* st = clips->state(off)) {
+                st->layer = 2;
+                length = st->length();
+            }
+            clips->play(off);
+            co_await engine::wait(length);
+            if (player)
+                if (auto* c = riderModel(*player.get())->getComponent<ClipPlayer>()) c->stop(off);
+        }
+    }
+    if (GameObject* rider = player.get()) rider->transform().setParent(nullptr, true);
+    co_await engine::wait(0.12f);
+    if (Collider* rider = riderCollider())
+        if (CharacterController* self = controller.get())
+            Physics::ignoreCollision(*self, *rider, false);
+    retargetCamera(player.get());
+    freeze = false;
+    GlobalConditionC::freezePlayer = false;
+}
+
+void MountControllerC::Deactivate() {
+    onRiding = false;
+    GameObject* rider = player.get();
+    setRiderMotor(rider, true);
+    if (rider) rider->transform().setParent(nullptr, true);
+    retargetCamera(rider);
+    if (rider) {
+        GameObject* model = riderModel(*rider);
+        if (playerGraph) {
+            if (auto* a = model->getComponent<Animator>()) a->setTrigger("getoff");
+        } else if (auto* clips = model->getComponent<ClipPlayer>()) {
+            clips->stop(legacyAnimationSet.ridingAnimation);
+        }
+    }
+    freeze = false;
+    GlobalConditionC::freezePlayer = false;
+    destroy(gameObject());
+}
+
+void MountControllerC::DestroySelf() {
+    if (!onRiding) destroy(gameObject());
+}
+
+void MountControllerC::SetCameraMode() {
+    GameObject* rider = player.get();
+    auto* aim = rider ? rider->getComponent<SwitchAimModeC>() : nullptr;
+    if (!aim) return;
+    if (auto* attack = rider->getComponent<CharacterAttackC>()) attack->aimType = AimType::Normal;
+    if (FollowCameraC* follow = followCamera()) {
+        follow->target = Ref<GameObject>(gameObject());
+        follow->targetHeight = aim->targetHeightNormal;
+        follow->lockOn = false;
+    }
+}
+
+void MountControllerC::GoBack() {
+    loadScene("Start");
 }

@@ -71,10 +71,27 @@ class MountControllerC : public RaceRider {
     void onDestroy() override;
     void onControllerColliderHit(const engine::ControllerHit& hit) override;
     void onTriggerEnter(engine::Collider& other) override;
+    void receive(std::string_view message) override;
 
     engine::Sequence startJump();
     engine::Sequence GameEnd(bool isWin);
     engine::Sequence ResetCollision(engine::Ref<engine::Collider> hit);
+
+    // ---- a rider getting on and off (the stable yard) ----
+    // Seats the walking player `pl` (ignored while someone rides).
+    void GetOn(engine::GameObject& pl);
+    // The rider gets off with the get-off animation.
+    void GetOff();
+    // Drops the rider at once and removes the mount (also the message "Deactivate").
+    void Deactivate();
+    // Removes the mount unless someone rides it (the message "DestroySelf").
+    void DestroySelf();
+    // The rider's aim and the follow camera back to normal, looking at the mount.
+    void SetCameraMode();
+    // Back to the stable yard.
+    void GoBack();
+    engine::Sequence GetOnAnim();
+    engine::Sequence GetOffAnim();
 
     // The speed: both motor limits move together.
     float speed() const;
@@ -84,6 +101,8 @@ class MountControllerC : public RaceRider {
     engine::Sequence triggerEntry(engine::Ref<engine::Collider> volume);
     engine::Sequence floatingText(const char* text);
     void setAnimatorBool(const char* name, bool value);
+    void retargetCamera(engine::GameObject* to);
+    engine::Collider* riderCollider() const;
 
     engine::Ref<engine::AudioSource> source_; // plays the walking sound
 };

@@ -137,15 +137,18 @@ void mainPanel(Menu& m, GameObject& ui) {
     GameObject& p = panel(ui, "MainPanel", {{0.75f, 0.5f}, {0, -10}, {470, 560}});
     menu.MainPanel = p;
     label(p, "Title", "Hoofbeat", {{0.5f, 1.0f}, {0, -55}, {440, 80}}, 60, colours::gold);
-    Button& playBtn = button(p, "PlayBtn", "Play", {{0.5f, 1.0f}, {0, -145}, {360, 78}},
+    Button& playBtn = button(p, "PlayBtn", "Play", {{0.5f, 1.0f}, {0, -138}, {360, 74}},
                              colours::buttonGreen, 38);
     playBtn.onClick.add(menu, &MainMenu::play);
-    button(p, "LevelMapBtn", "Level map", {{0.5f, 1.0f}, {0, -235}, {360, 66}})
+    button(p, "LevelMapBtn", "Level map", {{0.5f, 1.0f}, {0, -218}, {360, 62}})
         .onClick.add(menu, &MainMenu::GoToLevelSelection);
-    button(p, "DemoBtn", "Quick race", {{0.5f, 1.0f}, {0, -315}, {360, 66}}, colours::buttonBlue)
+    button(p, "DemoBtn", "Quick race", {{0.5f, 1.0f}, {0, -288}, {360, 62}}, colours::buttonBlue)
         .onClick.add(menu, &MainMenu::playDemo);
     Button& bonus =
-        button(p, "BonusBtn", "Bonuses", {{0.5f, 1.0f}, {0, -395}, {360, 66}}, colours::buttonBlue);
+        button(p, "BonusBtn", "Bonuses", {{0.5f, 1.0f}, {0, -358}, {360, 62}}, colours::buttonBlue);
+    // The stable yard, where the rider walks, rides and plays with the dog.
+    button(p, "YardBtn", "Stable yard", {{0.5f, 1.0f}, {0, -428}, {360, 62}}, colours::buttonGreen)
+        .onClick.add(menu, [] { engine::loadScene("Start"); });
     // The bonus panel opens over the menu in the main panel's place.
     Ref<MainMenu> mm(menu);
     bonus.onClick.add(bonus, [mm] {
@@ -154,7 +157,7 @@ void mainPanel(Menu& m, GameObject& ui) {
             if (GameObject* g = x->MainPanel.get()) g->setActive(false);
         }
     });
-    const float row = -490.0f;
+    const float row = -505.0f;
     Button& nameBtn =
         button(p, "NameBtn", "Name", {{0.5f, 1.0f}, {-150, row}, {130, 60}}, colours::button, 26);
     nameBtn.onClick.add(menu, &MainMenu::ChangeName);

@@ -8,6 +8,7 @@ void registerGameScenes(engine::Engine& engine) {
     engine.registerScene("LevelSelection", buildLevelSelection);
     engine.registerScene("Loading", buildLoading);
     engine.registerScene("Savana", buildSavana);
+    engine.registerScene("Start", buildStart);
 }
 
 const char* firstGameScene(const engine::Engine& engine) {

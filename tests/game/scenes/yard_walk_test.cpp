@@ -1,0 +1,162 @@
+// The stable yard played headless with scripted input: the road a player
+// takes from the spawn point to a mount, into the saddle, through the gate
+// and onto the level map; and the yard's horseshoes opening the arena gate.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/scripted_input.h"
+#include "engine/input/virtual_input.h"
+#include "engine/services/preferences.h"
+#include "engine/ui/text.h"
+#include "game/kit/follow_camera_c.h"
+#include "game/mount/mount_activator.h"
+#include "game/mount/mount_controller_c.h"
+#include "game/onfoot/global_condition_c.h"
+#include "game/opponents/race_controller.h"
+#include "game/scenes/scenes.h"
+#include "game/scenes/yard_parts.h"
+
+using namespace engine;
+
+namespace {
+constexpr double kFrame = 1.0 / 60.0;
+
+struct YardTest : ::testing::Test {
+    std::unique_ptr<Engine> engine;
+    void SetUp() override {
+        Prefs::install(PreferenceStore::inMemory());
+        Log::clear();
+        VirtualInput::reset();
+        GlobalConditionC::freezePlayer = false;
+        GlobalConditionC::eventVar = {};
+        engine = std::make_unique<Engine>();
+        registerGameScenes(*engine);
+        ASSERT_TRUE(engine->openScene("Start"));
+        engine->runFrame(kFrame);
+    }
+    void TearDown() override {
+        engine.reset();
+        VirtualInput::reset();
+        Prefs::install(nullptr);
+        GlobalConditionC::freezePlayer = false;
+        GlobalConditionC::eventVar = {};
+    }
+    GameObject* player() const { return findWithTag("Player"); }
+    // Runs frames until `done` holds, at most `seconds` of game time.
+    template <class F> bool until(F done, double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
+            if (done()) return true;
+            engine->runFrame(kFrame);
+        }
+        return done();
+    }
+};
+
+// Steers the walking player towards a point: the camera turns the player to
+// its heading while it moves, so the mouse does the turning, as a player would.
+void walkTowards(ScriptedInput& in, const GameObject& p, Vec3 goal) {
+    Vec3 to = goal - p.transform().position();
+    to.y = 0.0f;
+    const float wanted = glm::degrees(std::atan2(to.x, to.z));
+    auto* cam = findWithTag("MainCamera")->getComponent<FollowCameraC>();
+    const float turn = deltaAngle(cam->yaw, wanted);
+    in.moveMouseBy({turn / (cam->mouseSpeed * VirtualInput::kMouseAxisPerPixel), 0.0f});
+    in.holdAxis("Vertical", 1.0f);
+}
+} // namespace
+
+TEST_F(YardTest, WalkToAMountRideThroughTheGateAndArriveOnTheLevelMap) {
+    GameObject* p = player();
+    ASSERT_NE(p, nullptr) << "the spawn point creates the walking player";
+    EXPECT_EQ(VirtualInput::cursorLockState(), CursorLockMode::Locked);
+    GameObject* chestnut = findObject("Chestnut");
+    ASSERT_NE(chestnut, nullptr);
+    auto* mount = chestnut->getComponent<MountControllerC>();
+    auto* activator = findObjectOfType<MountActivator>();
+    ASSERT_NE(activator, nullptr);
+
+    ScriptedInput in;
+    const Vec3 start = p->transform().position();
+    ASSERT_TRUE(until(
+        [&] {
+            walkTowards(in, *p, chestnut->transform().position());
+            return activator->nearest() == mount;
+        },
+        10.0))
+        << "walking up to the mount";
+    in.releaseAxis("Vertical");
+    EXPECT_GT(distance(start, p->transform().position()), 2.0f);
+    engine->runFrame(kFrame);
+    EXPECT_EQ(findObject("InteractPrompt")->getComponent<Text>()->text(), "Ride Chestnut (E)");
+
+    in.pressKey(KeyCode::E);
+    engine->runFrames(2, kFrame);
+    EXPECT_TRUE(mount->onRiding);
+    EXPECT_TRUE(GlobalConditionC::freezePlayer) << "the rider is seated";
+    EXPECT_EQ(p->transform().parent(),
+              &chestnut->transform().find("Seat")->gameObject().transform());
+    ASSERT_TRUE(until([&] { return !mount->freeze; }, 3.0)) << "the get-on animation ends";
+    auto* cam = findWithTag("MainCamera")->getComponent<FollowCameraC>();
+    EXPECT_EQ(cam->target.get(), chestnut) << "the camera follows the mount";
+
+    // The mount runs on by itself; steer it towards the middle of the gate
+    // (steering right turns it clockwise, as seen from above).
+    const Vec3 gate = findObject("MapGate")->transform().position();
+    ASSERT_TRUE(until(
+        [&] {
+            Vec3 to = gate - chestnut->transform().position();
+            const float wanted = glm::degrees(std::atan2(to.x, to.z));
+            const float off = deltaAngle(chestnut->transform().eulerAngles().y, wanted);
+            in.holdAxis("Horizontal", std::clamp(off / 15.0f, -1.0f, 1.0f));
+            return activeSceneName() == "LevelSelection";
+        },
+        20.0))
+        << "riding through the gate to the level map; in " << activeSceneName();
+    EXPECT_EQ(activeSceneName(), "LevelSelection");
+    GlobalConditionC::freezePlayer = false;
+}
+
+TEST_F(YardTest, TheThreeHorseshoesOpenTheArenaGateAndGiveExperience) {
+    GameObject* gate = findObject("ArenaGate");
+    ASSERT_NE(gate, nullptr);
+    auto* swing = gate->getComponent<SwingGate>();
+    GameObject* p = player();
+    ASSERT_NE(p, nullptr);
+    int found = 0;
+    for (const char* name : {"Horseshoe1", "Horseshoe2", "Horseshoe3"}) {
+        GameObject* h = findObject(name);
+        ASSERT_NE(h, nullptr) << name;
+        EXPECT_FALSE(swing->open) << "shut with " << found << " found";
+        p->transform().setPosition(h->transform().position());
+        engine->runFrames(3, kFrame);
+        EXPECT_EQ(findObject(name), nullptr) << name << " is picked up";
+        EXPECT_EQ(GlobalConditionC::eventVar[1], ++found);
+    }
+    engine->runFrames(2, kFrame);
+    EXPECT_TRUE(swing->open);
+    EXPECT_EQ(findObject("ArenaGateCondition"), nullptr) << "the condition removes itself";
+}
+
+TEST_F(YardTest, TheDemonstrationRiderRunsTheCourseAndStartsAgainFromTheStartLine) {
+    auto* runner = findObjectOfType<RaceController>();
+    ASSERT_NE(runner, nullptr);
+    const Vec3 from = runner->transform().position();
+    ASSERT_TRUE(until([&] { return runner->RaceStarted; }, 3.0));
+    ASSERT_TRUE(until([&] { return !runner->enabled(); }, 30.0)) << "it pulls up at the finish";
+    EXPECT_FALSE(runner->RaceStarted);
+    EXPECT_GT(distance(from, runner->transform().position()), 3.0f);
+
+    GameObject* line = findObject("DemoStart");
+    player()->transform().setPosition(line->transform().position());
+    engine->runFrames(3, kFrame);
+    auto* fresh = findObjectOfType<RaceController>();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, runner);
+    EXPECT_EQ(line->getComponent<DemoRestart>()->restarts, 1);
+    EXPECT_FALSE(fresh->RaceStarted) << "a fresh rider waits its 2.5 seconds again";
+}
