@@ -362,7 +362,8 @@ void InputMapper::handle(const SDL_Event& e, int windowW, int windowH, int drawa
         // Every button is also a joystick key of its own (A 0, B 1, X 2, Y 3,
         // the shoulders 4 and 5, Back 6, Start 7, the sticks 8 and 9), for
         // what only the stable yard reads.
-        if (auto k = joystickKey(e.cbutton.button)) VirtualInput::setKey(*k, down, InputSource::Gamepad);
+        if (auto k = joystickKey(e.cbutton.button))
+            VirtualInput::setKey(*k, down, InputSource::Gamepad);
         switch (e.cbutton.button) {
         case SDL_CONTROLLER_BUTTON_START:
             if (down) startPressed_ = true;
@@ -413,8 +414,9 @@ void InputMapper::pollGamepads() {
     bool jump = false;
     for (auto& [id, pad] : pads_) {
         // Walking on foot: the left stick's y (SDL's runs down) and the d-pad.
-        float fy = -std::clamp(
-            float(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY)) / 32767.0f, -1.0f, 1.0f);
+        float fy =
+            -std::clamp(float(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY)) / 32767.0f,
+                        -1.0f, 1.0f);
         if (std::fabs(fy) < 0.2f) fy = 0.0f;
         if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP)) fy = 1.0f;
         if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) fy = -1.0f;

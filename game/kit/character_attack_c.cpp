@@ -21,6 +21,7 @@ void CharacterAttackC::start() {
 void CharacterAttackC::update() {
     if (!playerControlled) return;
     const bool key = VirtualInput::getKeyDown(KeyCode::F) ||
+                     VirtualInput::getKeyDown(KeyCode::JoystickButton5) ||
                      (VirtualInput::getMouseButtonDown(0) &&
                       VirtualInput::cursorLockState() == CursorLockMode::Locked);
     if (key || swingRequested_) swing();

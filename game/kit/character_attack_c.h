@@ -3,8 +3,9 @@
 // the on-foot layer reads from it (which animation path the character uses,
 // its model, the main camera, the aim mode and its zoom point, the pet).
 //
-// The swing (the player's only, `playerControlled`): the attack key is F, the
-// primary mouse button while the cursor is locked, or `requestSwing()` (an
+// The swing (the player's only, `playerControlled`): the attack key is F (a
+// gamepad's right shoulder), the primary mouse button while the cursor is
+// locked, or `requestSwing()` (an
 // on-screen button). It plays the attack state ("attack" on the animator, or
 // the clip of that name), waits `hitDelay`, hurts every character tagged
 // `targetTag` within `attackRange` metres and `attackAngle` degrees of the

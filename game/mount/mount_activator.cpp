@@ -29,10 +29,10 @@ MountControllerC* MountActivator::nearest() const {
 }
 
 void MountActivator::update() {
-    const bool pressed = requested_ ||
-                         (VirtualInput::getKeyDown(KeyCode::E) &&
-                          !VirtualInput::getKeyDown(KeyCode::DownArrow)) ||
-                         VirtualInput::getKeyDown(KeyCode::JoystickButton2);
+    const bool pressed =
+        requested_ ||
+        (VirtualInput::getKeyDown(KeyCode::E) && !VirtualInput::getKeyDown(KeyCode::DownArrow)) ||
+        VirtualInput::getKeyDown(KeyCode::JoystickButton2);
     requested_ = false;
     GameObject* p = findWithTag("Player");
     MountControllerC* mount = riding_.get();

@@ -86,7 +86,9 @@ void PlayerInputControllerC::update() {
         m->inputJump = VirtualInput::getAxis("Jump") > 0.0f;
     }
     // The end of a sprint (ours: the rules above leave it open).
-    const bool shift = VirtualInput::getKey(KeyCode::LeftShift);
+    // A gamepad sprints with the left stick pressed in.
+    const bool shift =
+        VirtualInput::getKey(KeyCode::LeftShift) || VirtualInput::getKey(KeyCode::JoystickButton8);
     if (!shift) exhausted_ = false;
     if (sprint && (!shift || v <= 0.0f || stamina <= 0.0f)) {
         if (stamina <= 0.0f) exhausted_ = true;
@@ -108,7 +110,8 @@ void PlayerInputControllerC::update() {
         startSequence(Dasher());
     }
     // A dodge roll, when allowed (ours: no rule starts one).
-    if (dodgeRollSetting.canDodgeRoll && VirtualInput::getKeyDown(KeyCode::LeftControl)) {
+    if (dodgeRollSetting.canDodgeRoll && (VirtualInput::getKeyDown(KeyCode::LeftControl) ||
+                                          VirtualInput::getKeyDown(KeyCode::JoystickButton4))) {
         const std::string& clip = h > 0.1f    ? dodgeRollSetting.dodgeRight
                                   : h < -0.1f ? dodgeRollSetting.dodgeLeft
                                   : v < -0.1f ? dodgeRollSetting.dodgeBack
