@@ -562,7 +562,8 @@ void buildHud(MountActivator& activator, PetWhistle& whistle) {
     // The rider's name over the bars.
     std::string name = Prefs::getString(prefs::JockeyName);
     if (name.empty()) name = "Jockey";
-    label(ui, "RiderName", name, {{0.0f, 1.0f}, {86, -48}, {124, 30}}, 22, colours::gold);
+    label(ui, "RiderName", name, {{0.0f, 1.0f}, {175, -152}, {310, 30}}, 24, colours::gold,
+          TextAnchor::MiddleLeft);
     label(ui, "Help",
           "WASD walk  Shift sprint  Space jump  E ride  Q whistle  F swing  P aim  Esc cursor",
           {{1.0f, 1.0f}, {-330, -20}, {640, 26}}, 16, colours::text, TextAnchor::MiddleRight);
@@ -572,7 +573,7 @@ void buildHud(MountActivator& activator, PetWhistle& whistle) {
     activator.prompt = Ref<Text>(prompt);
 
     // The pet's bar, shown once the dog has come.
-    GameObject& pet = panel(ui, "PetPanel", {{0.0f, 1.0f}, {175, -165}, {230, 44}});
+    GameObject& pet = panel(ui, "PetPanel", {{0.0f, 1.0f}, {135, -195}, {230, 44}});
     label(pet, "PetName", "Dog", {{0.0f, 0.5f}, {45, 0}, {80, 36}}, 18);
     Image& fill = picture(pet, "PetHealthFill", {{0.0f, 0.5f}, {150, 0}, {130, 14}}, "rect",
                           {0.85f, 0.2f, 0.18f, 1});
