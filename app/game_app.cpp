@@ -48,8 +48,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace app {
@@ -280,6 +282,20 @@ void Game::applyCursor() {
     }
 }
 
+namespace {
+// Without a display SDL falls back to drivers that draw nowhere ("offscreen",
+// "dummy"): the game would run unseen until killed. Those count only when the
+// environment asks for them by name.
+bool hasDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    const std::string name = driver;
+    if (name != "offscreen" && name != "dummy") return true;
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    return wanted && name == wanted;
+}
+} // namespace
+
 bool Game::setUp(int* exitCode) {
     *exitCode = 1;
     engine::Log::setEcho(true);
@@ -299,8 +315,8 @@ bool Game::setUp(int* exitCode) {
         if (options_.dataDir) {
             // The one place a maintainer asked for: better to stop than to
             // play without saving where they said.
-            std::fprintf(stderr, "hoofbeat: --data-dir %s: %s\n", options_.dataDir->c_str(),
-                         dirError.c_str());
+            std::fprintf(stderr, "hoofbeat: --data-dir %s: cannot create the directory (%s)\n",
+                         options_.dataDir->c_str(), dirError.c_str());
             return false;
         }
         engine::Log::line("data: ", dirError, "; progress is kept for this run only");
@@ -325,6 +341,12 @@ bool Game::setUp(int* exitCode) {
                      "hoofbeat: no display to open a window on (%s); run `xvfb-run scripts/run`, "
                      "or `hoofbeat-sim` for races without a window\n",
                      SDL_GetError());
+        return false;
+    }
+    if (!hasDisplay()) {
+        std::fprintf(stderr, "hoofbeat: no display to open a window on (no X11 or Wayland "
+                             "display is set); run `xvfb-run scripts/run`, or `hoofbeat-sim` "
+                             "for races without a window\n");
         return false;
     }
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -3,8 +3,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace app {
 
@@ -120,20 +124,47 @@ Script parseScript(const std::string& text, const std::string& fileName,
 }
 
 Script loadScript(const std::string& path, bool (*isKnownKey)(const std::string&)) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto refuse = [&](const std::string& why) {
         Script s;
-        s.error = path + ": cannot open the script";
+        s.error = path + ": " + why;
         return s;
+    };
+    // Non-blocking, so a FIFO cannot hang the game before it is looked at.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return refuse(std::string("cannot open the script (") + std::strerror(errno) + ")");
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool directory = S_ISDIR(st.st_mode);
+        ::close(fd);
+        return refuse(directory ? "is a directory, not a script file"
+                                : "is not a regular file; a script is a text file");
     }
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (in.bad()) {
-        Script s;
-        s.error = path + ": cannot read the script";
-        return s;
+    if (static_cast<std::uintmax_t>(st.st_size) > kMaxScriptBytes) {
+        ::close(fd);
+        return refuse("is " + std::to_string(st.st_size) + " bytes; a script may have at most " +
+                      std::to_string(kMaxScriptBytes));
     }
-    return parseScript(all.str(), path, isKnownKey);
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return refuse(std::string("cannot read the script (") + std::strerror(error) + ")");
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        // The file may grow while it is read; the limit holds all the same.
+        if (text.size() > kMaxScriptBytes) {
+            ::close(fd);
+            return refuse("grew past " + std::to_string(kMaxScriptBytes) +
+                          " bytes while it was read");
+        }
+    }
+    ::close(fd);
+    return parseScript(text, path, isKnownKey);
 }
 
 ScriptRunner::ScriptRunner(Script script, std::string fileName)

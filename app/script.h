@@ -13,6 +13,7 @@
 //
 // '#' starts a comment line; names with spaces go in double quotes.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,7 +40,10 @@ struct Script {
 // `isKnownKey` checks key names at load time so a typo fails before the run.
 Script parseScript(const std::string& text, const std::string& fileName,
                    bool (*isKnownKey)(const std::string&));
+// Reads a regular file of at most kMaxScriptBytes; anything else (a directory,
+// a device, a pipe, a larger file) is refused with an error naming the file.
 Script loadScript(const std::string& path, bool (*isKnownKey)(const std::string&));
+inline constexpr std::size_t kMaxScriptBytes = 1u << 20;
 
 // What the running game does for a script. Every call names the object as
 // the script wrote it; a false return carries the reason in *why.

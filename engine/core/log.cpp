@@ -9,11 +9,12 @@ std::vector<std::string>& buffer() {
     return lines;
 }
 bool echo = false;
+bool echoWarnings = false;
 } // namespace
 
-void Log::write(std::string text) {
+void Log::write(std::string text, bool warning) {
     auto& lines = buffer();
-    if (echo) std::fprintf(stderr, "%s\n", text.c_str());
+    if (echo || (warning && echoWarnings)) std::fprintf(stderr, "%s\n", text.c_str());
     if (lines.size() >= kMaxLines) lines.erase(lines.begin(), lines.begin() + kMaxLines / 10);
     lines.push_back(std::move(text));
 }
@@ -34,6 +35,9 @@ void Log::clear() {
 }
 void Log::setEcho(bool e) {
     echo = e;
+}
+void Log::setEchoWarnings(bool e) {
+    echoWarnings = e;
 }
 
 } // namespace engine

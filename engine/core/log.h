@@ -1,6 +1,8 @@
 #pragma once
 // The diagnostic log: every line is kept in a bounded buffer that tests read,
-// and echoed to standard error when a program asks for it.
+// and echoed to standard error when a program asks for it. Warnings are the
+// lines a player or maintainer must see (a file that could not be read or
+// saved, a setting that falls back): every program echoes those.
 
 #include <cstddef>
 #include <sstream>
@@ -18,7 +20,13 @@ class Log {
         (out << ... << parts);
         write(out.str());
     }
-    static void write(std::string text);
+    // A line that says something went wrong and what the program did about it.
+    template <class... Parts> static void warn(const Parts&... parts) {
+        std::ostringstream out;
+        (out << ... << parts);
+        write(out.str(), true);
+    }
+    static void write(std::string text, bool warning = false);
 
     static const std::vector<std::string>& lines();
     // Number of kept lines that contain the text.
@@ -26,8 +34,10 @@ class Log {
     static bool contains(std::string_view text) { return count(text) > 0; }
     static void clear();
 
-    // Programs echo lines to standard error; tests keep them quiet.
+    // Programs echo lines to standard error; tests keep them quiet. The
+    // desktop game echoes every line, the tools at least the warnings.
     static void setEcho(bool echo);
+    static void setEchoWarnings(bool echo);
     // Oldest lines are dropped beyond this many.
     static constexpr std::size_t kMaxLines = 20000;
 };

@@ -19,9 +19,9 @@ void Sequence::promise_type::unhandled_exception() noexcept {
     try {
         throw;
     } catch (const std::exception& e) {
-        Log::line("sequence ended by an exception: ", e.what());
+        Log::warn("sequence ended by an exception: ", e.what());
     } catch (...) {
-        Log::line("sequence ended by an exception");
+        Log::warn("sequence ended by an exception");
     }
 }
 

@@ -182,7 +182,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& dir) {
         sqlite3_finalize(select);
         if (code != SQLITE_DONE) return troubleFrom(db, code);
         if (unreadable > 0)
-            Log::line("preferences: ", name, ": skipped ", unreadable,
+            Log::warn("preferences: ", name, ": skipped ", unreadable,
                       " entries with a value that does not match their kind");
         if (!writable) {
             sqlite3_close_v2(store->db_);
@@ -218,7 +218,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& dir) {
         // The player's values are there; we just may not change them. Play with
         // them rather than from nothing.
         if (std::optional<Trouble> again = connect(false); !again) {
-            Log::line("preferences: ", name, " cannot be written (", trouble->reason,
+            Log::warn("preferences: ", name, " cannot be written (", trouble->reason,
                       "); playing with its values, but changes will not be kept");
             return store;
         }
@@ -229,7 +229,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& dir) {
         std::string error;
         auto target = moveAside(store->file_, &error);
         if (!target) {
-            Log::line("preferences: cannot use ", name, ": ", trouble->reason,
+            Log::warn("preferences: cannot use ", name, ": ", trouble->reason,
                       "; could not move it aside (", error,
                       "); keeping preferences in memory only");
             return store;
@@ -238,17 +238,17 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& dir) {
         // what this run earns is kept.
         std::optional<Trouble> fresh = connect(true);
         if (!fresh) {
-            Log::line("preferences: ", name, " could not be read: ", trouble->reason,
+            Log::warn("preferences: ", name, " could not be read: ", trouble->reason,
                       "; moved it to ", target->string(), " and started a fresh one");
             return store;
         }
         reset();
-        Log::line("preferences: ", name, " could not be read: ", trouble->reason, "; moved it to ",
+        Log::warn("preferences: ", name, " could not be read: ", trouble->reason, "; moved it to ",
                   target->string(), ", but a fresh one cannot be made either (", fresh->reason,
                   "); keeping preferences in memory only, changes will not be kept");
         return store;
     }
-    Log::line("preferences: cannot use ", name, ": ", trouble->reason,
+    Log::warn("preferences: cannot use ", name, ": ", trouble->reason,
               "; keeping preferences in memory only, changes will not be kept");
     return store;
 }
@@ -348,7 +348,7 @@ void PreferenceStore::run(sqlite3_stmt* statement, const std::string& what) {
     // could not protect it) and calls that "read-only"; say what really happened.
     const char* reason =
         code == SQLITE_READONLY_DBMOVED ? "the file was moved or deleted" : sqlite3_errstr(code);
-    Log::line("preferences: could not ", what, " in ", file_.string(), ": ", reason,
+    Log::warn("preferences: could not ", what, " in ", file_.string(), ": ", reason,
               "; the game goes on with what it holds in memory");
 }
 

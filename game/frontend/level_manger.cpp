@@ -66,12 +66,12 @@ void LevelManger::InitializVariables() {
     const std::filesystem::path path = progressPath();
     if (ins.get() == this)
         if (int n = ProgressFile::removeStaleTemporaries(path); n > 0)
-            Log::line("progress: removed ", n, " temporary files that interrupted saves left in ",
+            Log::warn("progress: removed ", n, " temporary files that interrupted saves left in ",
                       path.parent_path().string());
     if (std::string blocked = ProgressFile::obstruction(path); !blocked.empty()) {
         // Not ours to move or replace: the player put it there, or something
         // went badly wrong. Play on from a fresh record and say so.
-        Log::line("progress: ", path.string(), " ", blocked,
+        Log::warn("progress: ", path.string(), " ", blocked,
                   "; leaving it alone, so progress will not be saved until it is moved away");
         freshRecord(false);
     } else if (Load(); !data || data->getIsGameStartedFirstTime()) {
@@ -83,7 +83,7 @@ void LevelManger::InitializVariables() {
         if (keep)
             Save();
         else
-            Log::line("progress: not writing over ", progressPath().string(),
+            Log::warn("progress: not writing over ", progressPath().string(),
                       "; playing from a fresh record");
         Load();
     } else {
@@ -120,7 +120,7 @@ void LevelManger::LevelCompleted(int star, int Level) {
             (*Stars)[static_cast<std::size_t>(k - 1)] = star;
             Save();
         } else {
-            Log::line("progress: Complete = ", k,
+            Log::warn("progress: Complete = ", k,
                       " is not a level with a next one; nothing recorded");
         }
     }
@@ -178,17 +178,17 @@ void LevelManger::Save() {
     }
     std::string why;
     if (!ensureDirectory(progressPath().parent_path(), &why)) {
-        Log::line("progress: cannot save: ", why);
+        Log::warn("progress: cannot save: ", why);
         return;
     }
     if (auto saved = ProgressFile::save(progressPath(), data); !saved)
-        Log::line("progress: cannot save: ", saved.error); // the old file is still there
+        Log::warn("progress: cannot save: ", saved.error); // the old file is still there
 }
 
 void LevelManger::Load() {
     auto status = ProgressFile::load(progressPath(), data);
     if (status == ProgressFile::Status::Unreadable)
-        Log::line("progress: ", ProgressFile::read(progressPath()).error);
+        Log::warn("progress: ", ProgressFile::read(progressPath()).error);
 }
 
 int LevelManger::starsOf(int level) const {

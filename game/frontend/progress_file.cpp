@@ -280,7 +280,7 @@ ProgressFile::Aside ProgressFile::keepUnreadableAside(const std::filesystem::pat
 
         struct stat st;
         if (::lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
-            engine::Log::line("progress file ", path.string(),
+            engine::Log::warn("progress file ", path.string(),
                               " cannot be read and is not a plain file; leaving it alone (",
                               result.error, ")");
             return Aside::Failed;
@@ -290,17 +290,17 @@ ProgressFile::Aside ProgressFile::keepUnreadableAside(const std::filesystem::pat
             std::filesystem::path target = n == 1 ? base : base + "-" + std::to_string(n);
             if (renameNoReplace(path, target)) {
                 syncDirectory(directoryOf(path));
-                engine::Log::line("progress file cannot be read, kept it as ", target.string(),
+                engine::Log::warn("progress file cannot be read, kept it as ", target.string(),
                                   " (", result.error, ")");
                 return Aside::KeptAside;
             }
             if (errno != EEXIST) {
-                engine::Log::line("progress file cannot be read and could not be kept aside: ",
+                engine::Log::warn("progress file cannot be read and could not be kept aside: ",
                                   describeErrno(errno), " (", result.error, ")");
                 return Aside::Failed;
             }
         }
-        engine::Log::line("progress file cannot be read and could not be kept aside: every name ",
+        engine::Log::warn("progress file cannot be read and could not be kept aside: every name ",
                           base, "[-n] is taken (", result.error, ")");
         return Aside::Failed;
     } catch (...) {

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 #include <map>
 
 namespace {
@@ -104,6 +108,27 @@ std::vector<std::string> run(const std::string& text, FakeHost& host, std::strin
     }
     *failure = r.failure();
     return timeline;
+}
+
+TEST(ScriptLoad, OnlyRegularFilesOfBoundedSizeAreRead) {
+    const std::string dir = ::testing::TempDir() + "script-load-" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    const std::string big = dir + "/big.txt", good = dir + "/good.txt";
+    std::ofstream(big) << std::string(app::kMaxScriptBytes + 1, '#');
+    std::ofstream(good) << "wait 1\n";
+    const std::pair<std::string, const char*> refused[] = {
+        {"/dev/zero", "not a regular file"},
+        {dir, "is a directory"},
+        {big, "at most"},
+    };
+    for (const auto& [path, says] : refused) {
+        const app::Script s = app::loadScript(path, knownKey);
+        EXPECT_FALSE(s.ok()) << path;
+        EXPECT_EQ(s.error.rfind(path + ": ", 0), 0u) << s.error;
+        EXPECT_NE(s.error.find(says), std::string::npos) << s.error;
+    }
+    EXPECT_EQ(app::loadScript(good, knownKey).steps.size(), 1u);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ScriptRunner, OneStepPerFrameAndHoldsLastTheirTime) {

@@ -197,3 +197,31 @@ TEST_F(Smoke, UnknownSceneIsRefusedWithTheKnownOnes) {
 }
 
 } // namespace
+
+namespace {
+// Runs the game with no display at all, bounded, as a shell without X would.
+GameRun runWithoutDisplay(std::vector<std::string> args, const fs::path& dir) {
+    std::vector<std::string> argv = {
+        "env",     "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",     "-u", "SDL_VIDEODRIVER",
+        "timeout", "-k", "5",       "30", programPath().string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return windowtest::runCommand(std::move(argv), dir);
+}
+} // namespace
+
+TEST(NoDisplay, TheGameSaysSoAndStopsAndBadDataDirectoriesAreNamed) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("hoofbeat-nodisplay-" + std::to_string(getpid()));
+    fs::create_directories(dir / "data");
+    GameRun r = runWithoutDisplay({"--data-dir", (dir / "data").string(), "--frames", "5"}, dir);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("frames="), std::string::npos) << "no frames ran unseen";
+
+    r = runWithoutDisplay({"--data-dir", "/proc/hoofbeat"}, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--data-dir /proc/hoofbeat: cannot create the directory"),
+              std::string::npos)
+        << r.err;
+    fs::remove_all(dir);
+}

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "tool_runner.h"
 
 namespace fs = std::filesystem;
@@ -30,36 +33,74 @@ TEST_F(SimTool, PrintsOneLinePerRaceWithEveryKey) {
                         (dir / "data").string(), "--progress"});
     ASSERT_EQ(r.exit, 0) << r.err;
     ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
-    for (const char* key : {"level", "rider", "seed", "jumps", "perfects", "coins", "boosts", "lap",
-                            "game_seconds", "wall_seconds", "texts", "finished", "passed", "place",
-                            "stars", "total", "coins_before", "coins_after", "progress"})
-        EXPECT_NE(r.out.find(std::string("\"") + key + "\": "), std::string::npos) << key;
-    EXPECT_NE(r.out.find("\"rider\": \"bot\""), std::string::npos);
-    EXPECT_NE(r.out.find("\"finished\": true"), std::string::npos);
-    EXPECT_NE(r.out.find("\"JumpCountText\": \"Jumps: "), std::string::npos);
-    const auto progress = r.out.find("\"progress\": \"Stars=[");
-    ASSERT_NE(progress, std::string::npos);
-    const char firstStars = r.out[progress + std::string("\"progress\": \"Stars=[").size()];
+    const auto line = nlohmann::json::parse(r.out);
+    for (const char* key :
+         {"level", "rider",        "seed",         "jumps",       "perfects", "coins",   "boosts",
+          "lap",   "game_seconds", "wall_seconds", "texts",       "finished", "passed",  "place",
+          "stars", "total",        "coins_before", "coins_after", "speedup",  "progress"})
+        EXPECT_TRUE(line.contains(key)) << key;
+    EXPECT_EQ(line["rider"], "bot");
+    EXPECT_EQ(line["seed"], 3);
+    EXPECT_EQ(line["finished"], true);
+    EXPECT_EQ(line["texts"]["JumpCountText"].get<std::string>().rfind("Jumps: ", 0), 0u);
+    const std::string record = line["progress"];
+    ASSERT_EQ(record.rfind("Stars=[", 0), 0u) << record;
+    const char firstStars = record[std::string("Stars=[").size()];
     EXPECT_TRUE(firstStars >= '1' && firstStars <= '3') << "level 1 recorded with its stars";
     EXPECT_TRUE(fs::exists(dir / "data" / "progress.dat"));
 }
 
-TEST_F(SimTool, BadFlagsAreRefusedWithTheReason) {
+TEST_F(SimTool, BadFlagsAreRefusedNamingTheFlagAndTheValue) {
+    fs::create_directories(dir / "taken");
+    std::ofstream(dir / "file") << "not a directory";
     struct Case {
         std::vector<std::string> args;
-        const char* says;
+        std::vector<std::string> says;
     };
+    const std::string file = (dir / "file").string();
     const Case cases[] = {
-        {{"--rider", "horse"}, "--rider takes bot, idle or late"},
-        {{"--level", "0"}, "--level takes a whole number from 1"},
-        {{"--level", "99"}, "there are only"},
-        {{"--level", "1", "--all"}, "exclude each other"},
-        {{"--fixed-dt", "nan"}, "--fixed-dt"},
-        {{"--bogus"}, "unknown flag --bogus"},
+        {{"--rider", "horse"}, {"--rider", "horse"}},
+        {{"--level", "0"}, {"--level", "'0'", "1 to 8"}},
+        {{"--level", "99"}, {"--level", "'99'"}},
+        {{"--level", "2.0"}, {"--level", "'2.0'"}},
+        {{"--level", "1", "--all"}, {"--level", "--all"}},
+        {{"--seconds", "inf"}, {"--seconds", "'inf'", "1 to 3600"}},
+        {{"--seconds", "1e300"}, {"--seconds", "'1e300'"}},
+        {{"--fixed-dt", "1e-300"}, {"--fixed-dt", "'1e-300'", "0.001"}},
+        {{"--fixed-dt", "1e-6"}, {"--fixed-dt", "'1e-6'"}},
+        {{"--fixed-dt", "nan"}, {"--fixed-dt", "'nan'"}},
+        {{"--seed", "4294967296"}, {"--seed", "'4294967296'", "4294967295"}},
+        {{"--seed", "1.5"}, {"--seed", "'1.5'"}},
+        {{"--seed", "1e20"}, {"--seed", "'1e20'"}},
+        {{"--seed", "-1"}, {"--seed", "'-1'"}},
+        {{"--data-dir", ""}, {"--data-dir", "''"}},
+        {{"--data-dir", "/dev/null"}, {"--data-dir", "'/dev/null'", "not a directory"}},
+        {{"--data-dir", file}, {"--data-dir", file, "not a directory"}},
+        {{"--data-dir", "/proc/hoofbeat"}, {"--data-dir", "'/proc/hoofbeat'", "cannot create"}},
+        {{"--bogus"}, {"--bogus"}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
         const auto r = sim(c.args);
-        EXPECT_EQ(r.exit, 2) << c.says;
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.exit, 2);
+        EXPECT_TRUE(r.out.empty()) << "nothing rode";
+        for (const std::string& part : c.says)
+            EXPECT_NE(r.err.find(part), std::string::npos) << part << " in: " << r.err;
     }
+}
+
+TEST_F(SimTool, TheSeedChangesTheRaceAndWarningsReachStandardError) {
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    std::ofstream(data / "progress.dat") << "not a progress file";
+    const auto one = sim({"--level", "4", "--seed", "1", "--data-dir", data.string()});
+    ASSERT_EQ(one.exit, 0) << one.err;
+    EXPECT_NE(one.err.find("progress file cannot be read, kept it as"), std::string::npos)
+        << one.err;
+    EXPECT_EQ(one.err.find("Unlocked"), std::string::npos) << "only warnings, not every line";
+
+    const auto two = sim({"--level", "4", "--seed", "2"});
+    ASSERT_EQ(two.exit, 0) << two.err;
+    EXPECT_NE(nlohmann::json::parse(one.out)["game_seconds"],
+              nlohmann::json::parse(two.out)["game_seconds"]);
 }

@@ -2,6 +2,7 @@
 // obstacles, at 1/60 s, after the start.
 #include <benchmark/benchmark.h>
 
+#include "engine/core/allocation_counter.h"
 #include "engine/core/engine.h"
 #include "engine/services/preferences.h"
 #include "game/frontend/prefs_keys.h"
@@ -27,8 +28,13 @@ void BM_RaceFrame(benchmark::State& state) {
         engine.runFrame(1.0 / 60);
         pressButton("StartBtn");
         engine.runFor(20.0, 1.0 / 60); // well into the first lap
+        const auto allocationsBefore = AllocationCounter::allocations();
         for (auto _ : state)
             engine.runFrame(1.0 / 60);
+        // Steady riding should take nothing from the heap.
+        state.counters["allocs_per_frame"] = benchmark::Counter(
+            static_cast<double>(AllocationCounter::allocations() - allocationsBefore),
+            benchmark::Counter::kAvgIterations);
         state.counters["game_per_wall"] = benchmark::Counter(
             static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
     }

@@ -4,6 +4,7 @@
 //   hoofbeat-progress write FILE 'TEXT'  store the record; exit 2 on malformed text,
 //                                        exit 1 when the file cannot be written
 
+#include "engine/core/log.h"
 #include "game/frontend/level_data.h"
 #include "game/frontend/progress_file.h"
 
@@ -55,6 +56,7 @@ int writeCommand(const char* file, std::string_view text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    engine::Log::setEchoWarnings(true);
     if (argc < 2) return usage("no command given");
     std::string_view command = argv[1];
     if (command == "-h" || command == "--help") {

@@ -7,15 +7,18 @@
 // Flags: --level N, --all, --rider bot|idle|late, --seconds S (game time,
 // default 600), --fixed-dt S (default 1/60), --seed N, --data-dir DIR (else a
 // fresh temporary directory), --progress (leave each race through the
-// next-level button and report the progress record).
+// next-level button and report the progress record). Every value is checked
+// before anything runs; an error names the flag, the value and what it takes.
 
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -29,93 +32,114 @@
 
 namespace {
 
-void usage(const char* why) {
-    if (why) std::fprintf(stderr, "hoofbeat-sim: %s\n", why);
-    std::fprintf(stderr,
-                 "usage: hoofbeat-sim [--level N | --all] [--rider bot|idle|late] [--seconds S]\n"
-                 "                    [--fixed-dt S] [--seed N] [--data-dir DIR] [--progress]\n");
+// Bounds that keep every run finite and short: a race of at most an hour of
+// game time at no more than a thousand frames a second.
+constexpr double kMaxSeconds = 3600.0;
+constexpr double kMinFixedDt = 0.001;
+constexpr double kMaxFixedDt = 1.0 / 3.0; // the engine's cap on a frame
+
+std::string shortNumber(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
 }
 
-std::string json(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\')
-            out += '\\', out += static_cast<char>(c);
-        else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else
-            out += static_cast<char>(c);
-    }
-    return out + "\"";
+// A finite number of seconds within [min, max]; CLI11's own range check lets
+// "nan" through.
+CLI::Validator secondsBetween(double min, double max) {
+    const std::string range = "seconds from " + shortNumber(min) + " to " + shortNumber(max);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double v = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != '\0' || !std::isfinite(v) || v < min || v > max)
+                return "'" + text + "' is not " + range;
+            return {};
+        },
+        range.substr(0, range.find(' ')) + " " + shortNumber(min) + ".." + shortNumber(max));
 }
 
-bool number(const char* text, double& out) {
-    char* end = nullptr;
-    out = std::strtod(text, &end);
-    return end && *end == '\0' && end != text;
+// A whole number in [min, max], digits only: no sign, point, exponent or spaces.
+CLI::Validator wholeBetween(std::uint64_t min, std::uint64_t max, const std::string& what) {
+    const std::string range = what + " from " + std::to_string(min) + " to " + std::to_string(max);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            // Nineteen digits always fit in 64 bits, so the comparison below is exact.
+            const bool digits = !text.empty() && text.size() <= 19 &&
+                                text.find_first_not_of("0123456789") == std::string::npos;
+            const std::uint64_t v = digits ? std::strtoull(text.c_str(), nullptr, 10) : 0;
+            if (!digits || v < min || v > max) return "'" + text + "' is not a whole " + range;
+            return {};
+        },
+        std::to_string(min) + ".." + std::to_string(max));
+}
+
+// The directory the run keeps its preferences and progress in: there already,
+// or made now. Empty when it will do, else what is wrong.
+std::string prepareDataDir(const std::string& dir) {
+    if (dir.empty()) return "'' is not a directory name";
+    std::string why;
+    if (engine::ensureDirectory(dir, &why)) return {};
+    std::error_code code;
+    if (std::filesystem::exists(dir, code) && !std::filesystem::is_directory(dir, code))
+        return "'" + dir + "' is not a directory";
+    return "cannot create the directory '" + dir + "': " + why;
+}
+
+int refuse(const std::string& message) {
+    std::fprintf(stderr, "hoofbeat-sim: %s\n(hoofbeat-sim --help lists the flags)\n",
+                 message.c_str());
+    return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // The log's warnings (a player's file kept aside, a save that failed) go to
+    // standard error; standard output carries only the JSON lines.
+    engine::Log::setEchoWarnings(true);
+
     RaceRun run;
-    bool all = false, progress = false, levelGiven = false;
-    std::optional<std::string> dataDir;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) {
-                usage((a + " needs " + what).c_str());
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        double v = 0;
-        if (a == "--level") {
-            if (!number(value("a level number"), v) || v < 1 || v != static_cast<int>(v))
-                return usage("--level takes a whole number from 1"), 2;
-            run.level = static_cast<int>(v);
-            levelGiven = true;
-        } else if (a == "--all") {
-            all = true;
-        } else if (a == "--rider") {
-            bool ok = false;
-            run.rider = BotRider::parse(value("bot, idle or late"), &ok);
-            if (!ok) return usage("--rider takes bot, idle or late"), 2;
-        } else if (a == "--seconds") {
-            if (!number(value("seconds"), v) || !(v > 0))
-                return usage("--seconds takes a positive number"), 2;
-            run.seconds = v;
-        } else if (a == "--fixed-dt") {
-            if (!number(value("seconds"), v) || !(v > 0) || v > 1.0 / 3.0)
-                return usage("--fixed-dt takes seconds in (0, 1/3]"), 2;
-            run.fixedDt = v;
-        } else if (a == "--seed") {
-            if (!number(value("a number"), v) || v < 0)
-                return usage("--seed takes a whole number"), 2;
-            run.seed = static_cast<unsigned>(v);
-        } else if (a == "--data-dir") {
-            dataDir = value("a directory");
-        } else if (a == "--progress") {
-            progress = true;
-        } else if (a == "--help" || a == "-h") {
-            usage(nullptr);
-            return 0;
-        } else {
-            return usage(("unknown flag " + a).c_str()), 2;
-        }
+    bool all = false, progress = false;
+    std::string rider = "bot", dataDir;
+
+    CLI::App app{"Rides levels headless with a scripted rider and prints one JSON line per race.",
+                 "hoofbeat-sim"};
+    auto* level =
+        app.add_option("--level", run.level, "the level to ride")
+            ->check(wholeBetween(1, static_cast<std::uint64_t>(levels::count()), "level"));
+    auto* everyLevel = app.add_flag("--all", all, "ride every level in turn");
+    level->excludes(everyLevel);
+    app.add_option("--rider", rider, "bot rides well, late jumps too late, idle presses nothing")
+        ->check(CLI::IsMember({"bot", "idle", "late"}));
+    app.add_option("--seconds", run.seconds, "game-time limit of each race (default 600)")
+        ->check(secondsBetween(1.0, kMaxSeconds));
+    app.add_option("--fixed-dt", run.fixedDt, "seconds per frame (default 1/60)")
+        ->check(secondsBetween(kMinFixedDt, kMaxFixedDt));
+    app.add_option("--seed", run.seed, "seed of the race's random numbers (default 1)")
+        ->check(wholeBetween(0, UINT32_MAX, "seed"));
+    auto* dirOption = app.add_option("--data-dir", dataDir,
+                                     "keep preferences and progress here (else a fresh "
+                                     "temporary directory)");
+    app.add_flag("--progress", progress,
+                 "leave each race through the next-level button and report the progress record");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::ParseError& error) {
+        return refuse(error.what());
     }
-    if (all && levelGiven) return usage("--level and --all exclude each other"), 2;
-    if (run.level > levels::count())
-        return usage(("there are only " + std::to_string(levels::count()) + " levels").c_str()), 2;
+    bool ok = false;
+    run.rider = BotRider::parse(rider, &ok);
     run.pressNextLevel = progress;
 
     std::filesystem::path dir;
     bool temporary = false;
-    if (dataDir) {
-        dir = *dataDir;
+    if (dirOption->count() > 0) {
+        if (std::string wrong = prepareDataDir(dataDir); !wrong.empty())
+            return refuse("--data-dir: " + wrong);
+        dir = dataDir;
     } else {
         char pattern[] = "/tmp/hoofbeat-sim-XXXXXX";
         if (!mkdtemp(pattern))
@@ -123,46 +147,48 @@ int main(int argc, char** argv) {
         dir = pattern;
         temporary = true;
     }
-    std::string why;
-    if (!engine::ensureDirectory(dir, &why))
-        return std::fprintf(stderr, "hoofbeat-sim: %s\n", why.c_str()), 1;
     engine::setPersistentDataPath(dir);
     engine::Prefs::install(engine::PreferenceStore::open(dir));
 
     int status = 0;
     const int first = all ? 1 : run.level, last = all ? levels::count() : run.level;
-    for (int level = first; level <= last; ++level) {
+    for (int at = first; at <= last; ++at) {
         engine::Engine engine;
         registerGameScenes(engine);
         RaceRun r = run;
-        r.level = level;
+        r.level = at;
         const RaceReport rep = rideRace(engine, r);
-        std::ostringstream line;
-        line << "{\"level\": " << rep.level << ", \"rider\": " << json(rep.rider)
-             << ", \"seed\": " << rep.seed << ", \"jumps\": " << rep.jumps
-             << ", \"perfects\": " << rep.perfects << ", \"coins\": " << rep.coins
-             << ", \"boosts\": " << rep.boosts << ", \"lap\": " << rep.lap
-             << ", \"game_seconds\": " << rep.gameSeconds
-             << ", \"wall_seconds\": " << rep.wallSeconds << ", \"texts\": {";
-        bool firstText = true;
-        for (const auto& [k, v] : rep.texts) {
-            line << (firstText ? "" : ", ") << json(k) << ": " << json(v);
-            firstText = false;
-        }
-        line << "}, \"finished\": " << (rep.finished ? "true" : "false")
-             << ", \"passed\": " << (rep.passed ? "true" : "false") << ", \"place\": " << rep.place
-             << ", \"stars\": " << rep.stars << ", \"total\": " << rep.total
-             << ", \"coins_before\": " << rep.coinsBefore << ", \"coins_after\": " << rep.coinsAfter
-             << ", \"speedup\": "
-             << (rep.wallSeconds > 0 ? rep.gameSeconds / rep.wallSeconds : 0.0);
+        nlohmann::ordered_json line = {
+            {"level", rep.level},
+            {"rider", rep.rider},
+            {"seed", rep.seed},
+            {"jumps", rep.jumps},
+            {"perfects", rep.perfects},
+            {"coins", rep.coins},
+            {"boosts", rep.boosts},
+            {"lap", rep.lap},
+            {"game_seconds", rep.gameSeconds},
+            {"wall_seconds", rep.wallSeconds},
+            {"texts", rep.texts},
+            {"finished", rep.finished},
+            {"passed", rep.passed},
+            {"place", rep.place},
+            {"stars", rep.stars},
+            {"total", rep.total},
+            {"coins_before", rep.coinsBefore},
+            {"coins_after", rep.coinsAfter},
+            {"speedup", rep.wallSeconds > 0 ? rep.gameSeconds / rep.wallSeconds : 0.0},
+        };
         if (progress) {
             std::string record = "null";
             if (LevelManger* m = LevelManger::ins.get())
                 if (m->record()) record = levelDataText(*m->record());
-            line << ", \"progress\": " << json(record) << ", \"best_seconds\": " << rep.bestSeconds;
+            line["progress"] = record;
+            line["best_seconds"] = rep.bestSeconds;
         }
-        line << "}";
-        std::printf("%s\n", line.str().c_str());
+        // Player text is not always valid UTF-8: replace what is not, never abort.
+        std::printf("%s\n",
+                    line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
         std::fflush(stdout);
         if (!rep.finished && run.rider == BotRider::Style::Bot) status = 1;
     }
