@@ -377,7 +377,18 @@ bool Game::setUp(int* exitCode) {
         softwareRenderer_ = renderer.find("llvmpipe") != std::string::npos ||
                             renderer.find("softpipe") != std::string::npos ||
                             renderer.find("swrast") != std::string::npos;
-        if (softwareRenderer_)
+        if (const char* fixed = std::getenv("HOOFBEAT_RENDER_SCALE")) {
+            std::string error;
+            if (auto s = RenderScale::parse(fixed, error)) {
+                renderScale_.fix(*s);
+                engine::Log::line("render: 3D view held at ",
+                                  static_cast<int>(std::lround(*s * 100)),
+                                  "% of the window (HOOFBEAT_RENDER_SCALE)");
+            } else {
+                engine::Log::line("render: HOOFBEAT_RENDER_SCALE ", error, "; ignored");
+            }
+        }
+        if (softwareRenderer_ && !renderScale_.fixed())
             engine::Log::line("render: software rasteriser; the 3D view drops resolution when "
                               "frames run long");
     }

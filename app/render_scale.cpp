@@ -1,10 +1,39 @@
 #include "app/render_scale.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 
 namespace app {
 
+void RenderScale::fix(float scale) {
+    scale_ = std::clamp(scale, kMin, 1.0f);
+    fixed_ = true;
+    window_.clear();
+}
+
+std::optional<float> RenderScale::parse(const char* value, std::string& error) {
+    if (!value || !*value) {
+        error = "empty";
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const float v = std::strtof(value, &end);
+    if (errno != 0 || end == value || *end != '\0' || !std::isfinite(v)) {
+        error = std::string("\"") + value + "\" is not a number";
+        return std::nullopt;
+    }
+    if (v < kMin || v > 1.0f) {
+        error = std::string("\"") + value + "\" is outside 0.5 to 1";
+        return std::nullopt;
+    }
+    return v;
+}
+
 float RenderScale::frameDone(double workMs, int targetFps) {
+    if (fixed_) return scale_;
     window_.push_back(workMs);
     if (window_.size() < kWindow) return scale_;
     std::nth_element(window_.begin(), window_.begin() + kWindow / 2, window_.end());

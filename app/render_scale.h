@@ -4,6 +4,8 @@
 // room. The interface is always drawn at full resolution. A hardware GPU
 // never needs it and keeps scale 1.
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace app {
@@ -17,10 +19,18 @@ class RenderScale {
     // target frame rate. Returns the scale for the next frames.
     float frameDone(double workMs, int targetFps);
     float scale() const { return scale_; }
+    // Holds the view at `scale` whatever the frames cost (measurements).
+    void fix(float scale);
+    bool fixed() const { return fixed_; }
+
+    // The value of HOOFBEAT_RENDER_SCALE: a number from kMin to 1. Anything
+    // else is refused, with the reason in `error`.
+    static std::optional<float> parse(const char* value, std::string& error);
 
   private:
     std::vector<double> window_;
     float scale_ = 1.0f;
+    bool fixed_ = false;
 };
 
 } // namespace app

@@ -3,6 +3,7 @@
 #include "app/gl_util.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
@@ -40,7 +41,10 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float uLit;
 uniform vec2 uFog; // start, 1 / (end - start); 0 when there is no fog
-out vec3 vLight;
+uniform mat4 uShadow;      // world to the shadow map's 0..1 space
+uniform float uNormalOffset; // metres along the normal the lookup starts from
+out vec3 vSun;
+out vec3 vShadow;
 out vec2 vUv;
 out float vFog;
 void main() {
@@ -49,7 +53,9 @@ void main() {
     // Half-Lambert keeps the shaded sides of the procedural shapes readable.
     float d = dot(n, -uLightDir);
     float wrap = max(d, 0.0) * 0.8 + 0.2 * (d * 0.5 + 0.5);
-    vLight = mix(vec3(1.0), uAmbient + uLightColor * wrap, uLit);
+    vSun = uLightColor * wrap * uLit;
+    // Looked up a little off the surface, so it does not shadow itself.
+    vShadow = (uShadow * vec4(w.xyz + n * uNormalOffset, 1.0)).xyz;
     vUv = aUv * uUvST.xy + uUvST.zw;
     vFog = (uView * w).z;
     gl_Position = uViewProj * w;
@@ -57,7 +63,8 @@ void main() {
 )";
 
 const char* kLitFragment = R"(#version 330 core
-in vec3 vLight;
+in vec3 vSun;
+in vec3 vShadow;
 in vec2 vUv;
 in float vFog;
 uniform vec4 uColor;
@@ -65,24 +72,51 @@ uniform sampler2D uTexture;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec4 fragColor;
+uniform vec3 uAmbient; // towards white by the share of shading a material takes away
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel; // one texel of the map; 0 when there are no shadows
+float sunlight() {
+    // Past the map's edge (most of a distant view) nothing is fetched.
+    vec2 e = abs(vShadow.xy - 0.5) * 2.0;
+    if (uShadowTexel.x == 0.0 || max(e.x, e.y) >= 1.0) return 1.0;
+    // One fetch: the comparing sampler's linear filter averages 2 x 2 texels.
+    float s = textureLod(uShadowMap, vShadow, 0.0);
+    // Faded out towards the map's edge, so its end is never a line.
+    return mix(s, 1.0, smoothstep(0.8, 1.0, max(e.x, e.y)));
+}
 void main() {
     vec4 base = texture(uTexture, vUv) * uColor;
     float f = clamp((vFog - uFog.x) * uFog.y, 0.0, 1.0);
-    fragColor = vec4(mix(base.rgb * vLight, uFogColor, f), base.a);
+    vec3 light = uAmbient + vSun * sunlight();
+    fragColor = vec4(mix(base.rgb * light, uFogColor, f), base.a);
 }
 )";
 
 // Most of the game's materials carry no texture: they skip the fetch.
 const char* kPlainFragment = R"(#version 330 core
-in vec3 vLight;
+in vec3 vSun;
+in vec3 vShadow;
 in float vFog;
 uniform vec4 uColor;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec4 fragColor;
+uniform vec3 uAmbient; // towards white by the share of shading a material takes away
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel; // one texel of the map; 0 when there are no shadows
+float sunlight() {
+    // Past the map's edge (most of a distant view) nothing is fetched.
+    vec2 e = abs(vShadow.xy - 0.5) * 2.0;
+    if (uShadowTexel.x == 0.0 || max(e.x, e.y) >= 1.0) return 1.0;
+    // One fetch: the comparing sampler's linear filter averages 2 x 2 texels.
+    float s = textureLod(uShadowMap, vShadow, 0.0);
+    // Faded out towards the map's edge, so its end is never a line.
+    return mix(s, 1.0, smoothstep(0.8, 1.0, max(e.x, e.y)));
+}
 void main() {
     float f = clamp((vFog - uFog.x) * uFog.y, 0.0, 1.0);
-    fragColor = vec4(mix(uColor.rgb * vLight, uFogColor, f), uColor.a);
+    vec3 light = uAmbient + vSun * sunlight();
+    fragColor = vec4(mix(uColor.rgb * light, uFogColor, f), uColor.a);
 }
 )";
 
@@ -113,27 +147,6 @@ void main() {
     vec3 c = e >= 0.0 ? mix(uHorizon, uZenith, up * (2.0 - up))
                       : mix(uHorizon, uGround, clamp(-e * 5.0, 0.0, 1.0));
     fragColor = vec4(c, 1.0);
-}
-)";
-
-const char* kShadowVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
-layout(location = 3) in mat4 aModel;
-uniform mat4 uViewProj;
-out vec2 vLocal;
-void main() {
-    vLocal = aPos;
-    gl_Position = uViewProj * (aModel * vec4(aPos.x, 0.0, aPos.y, 1.0));
-}
-)";
-
-const char* kShadowFragment = R"(#version 330 core
-in vec2 vLocal;
-out vec4 fragColor;
-void main() {
-    float r = length(vLocal);
-    float a = (1.0 - smoothstep(0.25, 1.0, r)) * 0.5;
-    fragColor = vec4(0.05, 0.04, 0.03, a);
 }
 )";
 
@@ -209,16 +222,18 @@ bool SceneRenderer::init() {
     litPrograms_[0] = buildProgram("lit", kLitVertex, kLitFragment);
     litPrograms_[1] = buildProgram("lit plain", kLitVertex, kPlainFragment);
     skyProgram_ = buildProgram("sky", kSkyVertex, kSkyFragment);
-    shadowProgram_ = buildProgram("shadow", kShadowVertex, kShadowFragment);
     particleProgram_ = buildProgram("particles", kParticleVertex, kParticleFragment);
-    if (!litPrograms_[0] || !litPrograms_[1] || !skyProgram_ || !shadowProgram_ ||
-        !particleProgram_)
-        return false;
+    if (!litPrograms_[0] || !litPrograms_[1] || !skyProgram_ || !particleProgram_) return false;
+    shadows_ = shadowMap_.init();
+    if (!shadows_)
+        engine::Log::line("render: no shadow map on this driver; drawing without shadows");
+    glGenBuffers(1, &shadowInstanceVbo_);
     for (int i = 0; i < 2; ++i) {
         auto loc = [&](const char* n) { return glGetUniformLocation(litPrograms_[i], n); };
-        lu_[i] = {loc("uViewProj"), loc("uView"),     loc("uColor"),      loc("uUvST"),
-                  loc("uTexture"),  loc("uLightDir"), loc("uLightColor"), loc("uAmbient"),
-                  loc("uFogColor"), loc("uFog"),      loc("uLit")};
+        lu_[i] = {loc("uViewProj"),     loc("uView"),      loc("uColor"),      loc("uUvST"),
+                  loc("uTexture"),      loc("uLightDir"),  loc("uLightColor"), loc("uAmbient"),
+                  loc("uFogColor"),     loc("uFog"),       loc("uLit"),        loc("uShadow"),
+                  loc("uNormalOffset"), loc("uShadowMap"), loc("uShadowTexel")};
     }
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &skyVao_);
@@ -277,15 +292,14 @@ SceneRenderer::~SceneRenderer() {
         glDeleteTextures(1, &fboColor_);
         glDeleteRenderbuffers(1, &fboDepth_);
     }
-    for (GLuint p :
-         {litPrograms_[0], litPrograms_[1], skyProgram_, shadowProgram_, particleProgram_})
+    for (GLuint p : {litPrograms_[0], litPrograms_[1], skyProgram_, particleProgram_})
         if (p) glDeleteProgram(p);
-    GLuint buffers[] = {instanceVbo_, quadVbo_, particleVbo_};
-    glDeleteBuffers(3, buffers);
+    GLuint buffers[] = {instanceVbo_, quadVbo_, particleVbo_, shadowInstanceVbo_};
+    glDeleteBuffers(4, buffers);
     GLuint arrays[] = {skyVao_, quadVao_, particleVao_};
     glDeleteVertexArrays(3, arrays);
-    GLuint tex[] = {white_, softDot_};
-    glDeleteTextures(2, tex);
+    GLuint tex[] = {white_, softDot_, clouds_};
+    glDeleteTextures(3, tex);
 }
 
 SceneRenderer::GpuMesh* SceneRenderer::gpuMesh(const std::shared_ptr<engine::Mesh>& mesh) {
@@ -405,6 +419,25 @@ bool SceneRenderer::bindScaledTarget(int w, int h) {
 
 void SceneRenderer::render(int width, int height, float scale) {
     ++frame_;
+    // The shadow map is drawn before the picture is begun: a tiling software
+    // rasteriser that leaves a target half drawn has to store and reload it.
+    std::vector<engine::Camera*> cameras;
+    shadowCamera_ = nullptr;
+    if (engine::Engine::currentOrNull()) {
+        gather();
+        buildStaticBatches();
+        cameras = engine::Camera::allCameras();
+        // The topmost view that fills the window is the one seen.
+        for (engine::Camera* c : cameras)
+            if (c->viewport.z * c->viewport.w > 0.5f) shadowCamera_ = c;
+        auto lights = engine::Light::allLights();
+        if (shadowCamera_ && !lights.empty() &&
+            !renderShadowMap(*shadowCamera_,
+                             shadowCamera_->projectionMatrix() * shadowCamera_->viewMatrix(),
+                             engine::normalizeOrZero(lights.front()->direction())))
+            shadowCamera_ = nullptr;
+        if (lights.empty()) shadowCamera_ = nullptr;
+    }
     int w = width, h = height;
     bool scaled = false;
     if (scale < 0.999f) {
@@ -418,10 +451,8 @@ void SceneRenderer::render(int width, int height, float scale) {
     glClearColor(0.55f, 0.72f, 0.92f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (engine::Engine::currentOrNull()) {
-        gather();
-        buildStaticBatches();
         bool first = true;
-        for (engine::Camera* camera : engine::Camera::allCameras()) {
+        for (engine::Camera* camera : cameras) {
             renderCamera(*camera, w, h, first);
             first = false;
         }
@@ -593,20 +624,6 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
     std::sort(transparent.begin(), transparent.end(),
               [](const Group* a, const Group* b) { return a->nearest > b->nearest; });
 
-    // One upload for every instance of the view, the racers' shadows included:
-    // a software driver stalls when a buffer that pending draws read is replaced.
-    instanceData_.clear();
-    for (std::vector<Group*>* list : {&opaque, &transparent})
-        for (Group* g : *list) {
-            g->first = instanceData_.size();
-            instanceData_.insert(instanceData_.end(), g->instances.begin(), g->instances.end());
-        }
-    const std::size_t firstBlob = instanceData_.size();
-    const std::size_t blobCount = collectShadows(eye);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData_.size() * sizeof(engine::Mat4)),
-                 instanceData_.data(), GL_STREAM_DRAW);
-
     // Light, ambient and fog.
     engine::Vec3 lightDir = glm::normalize(engine::Vec3(0.3f, -1.0f, 0.4f));
     engine::Vec3 lightColor(1.0f);
@@ -616,6 +633,21 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
         const engine::Color lc = lights.front()->color;
         lightColor = engine::Vec3(lc.r, lc.g, lc.b) * lights.front()->intensity;
     }
+    const bool fullView = vp.z * vp.w > 0.5f;
+    const bool shadowed = &camera == shadowCamera_;
+
+    // One upload for every instance of the view: a software driver stalls
+    // when a buffer that pending draws read is replaced.
+    instanceData_.clear();
+    for (std::vector<Group*>* list : {&opaque, &transparent})
+        for (Group* g : *list) {
+            g->first = instanceData_.size();
+            instanceData_.insert(instanceData_.end(), g->instances.begin(), g->instances.end());
+        }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData_.size() * sizeof(engine::Mat4)),
+                 instanceData_.data(), GL_STREAM_DRAW);
+
     const engine::Color amb = engine::RenderSettings::ambientColor;
     const engine::Color fog = engine::RenderSettings::fogColor;
 
@@ -633,7 +665,15 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
         glUniform2f(u.fog, engine::RenderSettings::fogStart,
                     engine::RenderSettings::fog ? 1.0f / std::max(fogSpan, 0.001f) : 0.0f);
         glUniform1i(u.texture, 0);
+        glUniform1i(u.shadowMap, 1);
+        const ShadowFit& sf = shadowMap_.current();
+        glUniformMatrix4fv(u.shadow, 1, GL_FALSE, &sf.lookup[0][0]);
+        glUniform1f(u.normalOffset, shadowed ? sf.texelMetres * 1.5f : 0.0f);
+        const float texel = shadowed ? 1.0f / float(ShadowMap::kSize) : 0.0f;
+        glUniform2f(u.shadowTexel, texel, texel);
     }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowed ? shadowMap_.texture() : 0);
     int current = -1;
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
@@ -655,7 +695,11 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
         const engine::Vec2 s = m.textureScale(engine::Material::kMainTexture);
         const engine::Vec2 o = m.textureOffset(engine::Material::kMainTexture);
         glUniform4f(u.uvST, s.x, s.y, o.x, o.y);
-        glUniform1f(u.lit, m.lightingShare());
+        // Unlit and glowing materials take that share of the shading away.
+        const float lit = m.lightingShare();
+        glUniform1f(u.lit, lit);
+        glUniform3f(u.ambient, 1.0f + (amb.r - 1.0f) * lit, 1.0f + (amb.g - 1.0f) * lit,
+                    1.0f + (amb.b - 1.0f) * lit);
         if (texture) glBindTexture(GL_TEXTURE_2D, gpuTexture(texture));
         // Mirrored objects turn their triangles around.
         glFrontFace(g.mirrored ? GL_CCW : GL_CW);
@@ -669,8 +713,8 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
     glDisable(GL_BLEND);
     for (const Group* g : opaque)
         drawGroup(*g);
-    if (first) drawSky(viewProj, camera);
-    drawShadows(viewProj, firstBlob, blobCount);
+    // A later camera that fills the window (a fly-through) paints the sky too.
+    if (first || fullView) drawSky(viewProj, camera);
     if (!transparent.empty()) {
         current = -1; // the sky and the shadows changed the program
         glEnable(GL_BLEND);
@@ -720,65 +764,67 @@ void SceneRenderer::drawSky(const engine::Mat4& viewProj, const engine::Camera& 
     glEnable(GL_CULL_FACE);
 }
 
-std::size_t SceneRenderer::collectShadows(const engine::Vec3& eye) {
-    // Soft blobs under the racers: the player's mount and the opponents, on
-    // the ground below them (found with a ray when the scene has physics), a
-    // little smaller and fainter the higher they jump.
-    engine::PhysicsWorld* world =
-        engine::Engine::current().activeScene().findSystem<engine::PhysicsWorld>();
-    std::size_t n = 0;
-    for (const char* tag : {"Player", "Opponent"}) {
-        for (engine::GameObject* go : engine::findGameObjectsWithTag(tag)) {
-            const engine::Vec3 p = go->transform().position();
-            if (glm::distance(p, eye) > 150.0f) continue;
-            engine::Vec3 ground = p;
-            engine::Vec3 normal = engine::kUp;
-            if (world) {
-                // From just under the feet, so the racer's own capsule is not hit.
-                const engine::RaycastHit hit =
-                    world->raycast(p - engine::kUp * 0.005f, engine::kDown, 30.0f);
-                if (hit) {
-                    ground = hit.point;
-                    normal = hit.normal;
-                }
-            }
-            const float height = std::max(0.0f, p.y - ground.y);
-            const float s =
-                0.9f * std::max(0.2f, go->transform().lossyScale().x) / (1.0f + 0.25f * height);
-            const engine::Vec3 fwd = engine::normalizeOrZero(
-                go->transform().forward() - normal * glm::dot(go->transform().forward(), normal));
-            engine::Mat4 m = glm::translate(engine::Mat4(1.0f), ground + normal * 0.04f);
-            if (fwd != engine::Vec3(0.0f))
-                m = m * glm::mat4_cast(engine::lookRotation(fwd, normal));
-            m = glm::scale(m, engine::Vec3(s * 0.8f, 1.0f, s * 1.3f));
-            instanceData_.push_back(m);
-            ++n;
-        }
-    }
-    return n;
-}
+bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const engine::Mat4& viewProj,
+                                    const engine::Vec3& lightDir) {
+    if (!shadows_ || lightDir == engine::Vec3(0.0f)) return false;
+    shadowMap_.fit(glm::inverse(viewProj), camera.nearClipPlane, camera.farClipPlane, lightDir);
+    const ShadowFit& fit = shadowMap_.current();
+    const Frustum frustum(fit.lightViewProj);
 
-void SceneRenderer::drawShadows(const engine::Mat4& viewProj, std::size_t first,
-                                std::size_t count) {
-    if (count == 0) return;
-    glUseProgram(shadowProgram_);
-    glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uViewProj"), 1, GL_FALSE,
-                       &viewProj[0][0]);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1.0f, -4.0f);
-    glBindVertexArray(quadVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    setInstanceAttributes(first);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(count));
-    DrawCounter::add();
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glEnable(GL_CULL_FACE);
+    // Depth needs no material: casters group by mesh alone. The ground, the
+    // track and the hills (pieces bigger than kBigRadius) only receive, as do
+    // see-through and unlit things.
+    for (auto& [key, list] : casterGroups_)
+        list.clear();
+    auto cast = [&](GpuMesh* gm, std::uint64_t meshId, const engine::Mat4& model, bool mirrored,
+                    bool anySize) {
+        const engine::Vec3 c = engine::Vec3(model * engine::Vec4(gm->center, 1.0f));
+        const float scale =
+            std::max({glm::length(engine::Vec3(model[0])), glm::length(engine::Vec3(model[1])),
+                      glm::length(engine::Vec3(model[2]))});
+        const float r = gm->radius * scale;
+        if ((!anySize && r > kBigRadius) || !frustum.visible(c, r)) return;
+        casterGroups_[{meshId, mirrored}].push_back(model);
+    };
+    auto casts = [](const engine::Material& m) {
+        return m.color().a >= 0.999f && !contains(m.shader(), "transparent") &&
+               !contains(m.shader(), "fade") && m.lightingShare() > 0.5f;
+    };
+    for (auto& [id, b] : batches_)
+        if (b.lastUsed == frame_ && b.material && casts(*b.material))
+            if (GpuMesh* gm = gpuMesh(b.mesh))
+                cast(gm, b.mesh->id(), engine::Mat4(1.0f), false, true);
+    for (const Item& item : items_)
+        if (!item.batched && casts(*item.material))
+            cast(item.gpu, item.mesh->id(), item.model, item.mirrored, false);
+
+    shadowInstances_.clear();
+    casters_.clear();
+    for (auto& [key, list] : casterGroups_) {
+        if (list.empty()) continue;
+        auto it = meshes_.find(key.first);
+        if (it == meshes_.end()) continue;
+        casters_.push_back({&it->second, key.second, shadowInstances_.size(), list.size()});
+        shadowInstances_.insert(shadowInstances_.end(), list.begin(), list.end());
+    }
+    if (casterGroups_.size() > 2048) casterGroups_.clear();
+
+    shadowMap_.begin();
+    glBindBuffer(GL_ARRAY_BUFFER, shadowInstanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(shadowInstances_.size() * sizeof(engine::Mat4)),
+                 shadowInstances_.data(), GL_STREAM_DRAW);
+    for (const Caster& c : casters_) {
+        glFrontFace(c.mirrored ? GL_CCW : GL_CW);
+        glBindVertexArray(c.mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, shadowInstanceVbo_);
+        setInstanceAttributes(c.first);
+        glDrawElementsInstanced(GL_TRIANGLES, c.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                GLsizei(c.count));
+        DrawCounter::add();
+    }
+    glBindVertexArray(0);
+    shadowMap_.end();
+    return true;
 }
 
 void SceneRenderer::drawParticles(const engine::Mat4& viewProj, const engine::Camera& camera) {

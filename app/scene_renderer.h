@@ -1,8 +1,10 @@
 #pragma once
 // Draws the scene's rendering data: every camera's view with its sky, the
-// meshes grouped by material and mesh (one instanced draw per group), blob
-// shadows under the racers and the particle effects. GPU copies of meshes and
+// meshes grouped by material and mesh (one instanced draw per group), the
+// sun's shadows from a shadow map and the particle effects. GPU copies of meshes and
 // textures are cached by id and dropped when the engine's object is gone.
+
+#include "app/shadow_map.h"
 
 #include "engine/math/math.h"
 #include "engine/render/color.h"
@@ -89,8 +91,10 @@ class SceneRenderer {
     void buildStaticBatches();
     void renderCamera(engine::Camera& camera, int width, int height, bool first);
     void drawSky(const engine::Mat4& viewProj, const engine::Camera& camera);
-    std::size_t collectShadows(const engine::Vec3& eye);
-    void drawShadows(const engine::Mat4& viewProj, std::size_t first, std::size_t count);
+    // Draws the casters near the camera's view into the shadow map; false
+    // when this camera gets no shadows.
+    bool renderShadowMap(const engine::Camera& camera, const engine::Mat4& viewProj,
+                         const engine::Vec3& lightDir);
     void drawParticles(const engine::Mat4& viewProj, const engine::Camera& camera);
     GpuMesh* gpuMesh(const std::shared_ptr<engine::Mesh>& mesh);
     GLuint gpuTexture(const std::shared_ptr<const engine::Texture>& texture);
@@ -100,8 +104,20 @@ class SceneRenderer {
     GLuint fbo_ = 0, fboColor_ = 0, fboDepth_ = 0;
     int fboW_ = 0, fboH_ = 0;
     GLuint litPrograms_[2] = {0, 0}; // textured, plain
-    GLuint skyProgram_ = 0, shadowProgram_ = 0, particleProgram_ = 0;
-    GLuint instanceVbo_ = 0, white_ = 0, softDot_ = 0;
+    GLuint skyProgram_ = 0, particleProgram_ = 0;
+    GLuint instanceVbo_ = 0, white_ = 0, softDot_ = 0, clouds_ = 0;
+    ShadowMap shadowMap_;
+    bool shadows_ = false;
+    const engine::Camera* shadowCamera_ = nullptr; // the view the map was fitted to this frame
+    GLuint shadowInstanceVbo_ = 0;
+    std::vector<engine::Mat4> shadowInstances_;
+    struct Caster {
+        GpuMesh* mesh;
+        bool mirrored;
+        std::size_t first, count;
+    };
+    std::vector<Caster> casters_;
+    std::map<std::pair<std::uint64_t, bool>, std::vector<engine::Mat4>> casterGroups_;
     GLuint skyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
@@ -117,7 +133,7 @@ class SceneRenderer {
 
     struct Uniforms {
         GLint viewProj, view, color, uvST, texture, lightDir, lightColor, ambient, fogColor, fog,
-            lit;
+            lit, shadow, normalOffset, shadowMap, shadowTexel;
     };
     Uniforms lu_[2]{};
 };

@@ -34,3 +34,17 @@ TEST(RenderScale, OneSlowFrameInAWindowDoesNotCount) {
 }
 
 } // namespace
+
+TEST(RenderScale, AFixedScaleHoldsAndTheVariableIsCheckedStrictly) {
+    app::RenderScale s;
+    s.fix(1.0f);
+    EXPECT_EQ(run(s, 40.0, 50), 1.0f) << "long frames do not lower a fixed scale";
+    std::string error;
+    EXPECT_EQ(app::RenderScale::parse("1", error), 1.0f);
+    EXPECT_EQ(app::RenderScale::parse("0.75", error), 0.75f);
+    for (const char* bad : {"", "x", "1.5", "0.2", "1x", "nan"}) {
+        error.clear();
+        EXPECT_FALSE(app::RenderScale::parse(bad, error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+}
