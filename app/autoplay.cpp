@@ -9,6 +9,7 @@
                                                       __has_include("game/scenes/savana_track.h")
 #include "game/mount/bot_rider.h"
 #include "game/race/quest_manager.h"
+#include "game/scenes/race_runner.h"
 #include "game/scenes/savana_track.h"
 #define HOOFBEAT_HAS_BOT 1
 #endif
@@ -41,6 +42,7 @@ void Autoplay::beforeFrame() {
     if (scene_ != &scene) {
         scene_ = &scene;
         framesInRace_ = 0;
+        tutorial_ = std::make_shared<TutorialReader>();
         engine::createObject("Rider").addComponent<BotRider>(savana::track(), BotRider::Style::Bot);
         engine::Log::line("autoplay: the bot rider takes the race");
     }
@@ -53,6 +55,7 @@ void Autoplay::beforeFrame() {
         return;
     }
     if (race->RatePnl && race->RatePnl->activeInHierarchy()) press("LaterBtn");
+    if (tutorial_) static_cast<TutorialReader*>(tutorial_.get())->step(*race);
 }
 
 #else

@@ -2,7 +2,10 @@
 // --autoplay: the bot rider rides every race the game opens. It takes the
 // instruction panel's control choice and start button as a player would and
 // then rides through the same virtual input; on the way out of a race it
-// answers the rating prompt with "later".
+// answers the rating prompt with "later". On the first race it reads the
+// tutorial's hints and presses them through.
+
+#include <memory>
 
 namespace app {
 
@@ -14,8 +17,9 @@ class Autoplay {
     void beforeFrame();
 
   private:
-    const void* scene_ = nullptr; // the race scene the rider was put in
-    int framesInRace_ = 0;        // frames since the rider was put in
+    const void* scene_ = nullptr;    // the race scene the rider was put in
+    int framesInRace_ = 0;           // frames since the rider was put in
+    std::shared_ptr<void> tutorial_; // the tutorial's reader in this race
 };
 
 } // namespace app

@@ -12,6 +12,7 @@
 #include "game/mount/mount_controller_c.h"
 #include "game/opponents/npc_patrolling_c.h"
 #include "game/race/quest_manager.h"
+#include "game/race/tutorial.h"
 #include "game/scenes/savana_track.h"
 
 using namespace engine;
@@ -20,6 +21,23 @@ bool pressButton(const std::string& objectName) {
     GameObject* g = findObject(objectName);
     Button* b = g ? g->getComponent<Button>() : nullptr;
     return b && b->click();
+}
+
+void TutorialReader::step(const QuestManager& race) {
+    GameObject* layer = race.TutorialPnl.get();
+    Tutorial* tutorial =
+        layer && layer->activeInHierarchy() ? layer->getComponent<Tutorial>() : nullptr;
+    Button* next = tutorial ? tutorial->NextBtn.get() : nullptr;
+    if (!next || !next->acceptsPointer()) {
+        shownSince_ = -1.0f;
+        return;
+    }
+    const float now = Time::unscaledTime();
+    if (shownSince_ < 0.0f) shownSince_ = now;
+    if (now - shownSince_ < kReadSeconds) return;
+    shownSince_ = -1.0f;
+    const bool last = tutorial->x + 1 >= static_cast<int>(tutorial->ins.size());
+    if (next->click() && last) done_ = true;
 }
 
 namespace {
@@ -76,10 +94,12 @@ RaceReport rideRace(Engine& engine, const RaceRun& run) {
         }
     };
     bool paid = false;
+    TutorialReader reader;
     while (qm && elapsed() < run.seconds) {
         frame();
         if (!qm) break;
         noteArrivals();
+        reader.step(*qm);
         // The rate prompt waits for an answer: the scripted player says "later".
         if (shown(qm->RatePnl)) pressButton("LaterBtn");
         if (shown(qm->AllScoresPanel) && !paid) {
@@ -99,6 +119,7 @@ RaceReport rideRace(Engine& engine, const RaceRun& run) {
             if (qm) noteArrivals();
         }
     r.gameSeconds = elapsed();
+    r.tutorial = reader.done();
     if (qm) {
         r.jumps = qm->jumpCount;
         r.perfects = qm->excellentCount;

@@ -45,11 +45,29 @@ struct RaceReport {
     int coinsBefore = 0, coinsAfter = 0;
     std::vector<RaceArrival> arrivals; // in crossing order, up to the result
     double bestSeconds = 0.0;          // the level's best time after the race; 0 when it has none
+    bool tutorial = false;             // the tutorial showed and was pressed through
 };
 
 // The engine must have the game's scenes registered and the preference store
 // installed. Leaves the engine in whatever scene the race ended in.
 RaceReport rideRace(engine::Engine& engine, const RaceRun& run);
+
+class QuestManager;
+
+// Steps through the first race's hints as a player reads them: call once a
+// frame; while a hint's next button takes presses it is pressed once the hint
+// has been up kReadSeconds of real time.
+class TutorialReader {
+  public:
+    static constexpr float kReadSeconds = 0.6f;
+    void step(const QuestManager& race);
+    // The last hint has been pressed away.
+    bool done() const { return done_; }
+
+  private:
+    float shownSince_ = -1.0f;
+    bool done_ = false;
+};
 
 // Clicks the button on the object of that name, as a pointer would: only an
 // active, interactable button takes it. False when there is no such button.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/animation/animator.h"
+#include "engine/animation/animator_controller.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/focus_group.h"
@@ -11,16 +13,18 @@
 #include "game/content/sounds.h"
 #include "game/content/track.h"
 #include "game/content/ui_kit.h"
-#include "game/kit/auto_hide.h"
 #include "game/kit/mount_gait.h"
+#include "game/kit/pointing_hand.h"
 #include "game/kit/star_reveal.h"
 #include "game/mount/choose_controls.h"
 #include "game/mount/stamina_and_speed_controller.h"
 #include "game/race/best_run.h"
 #include "game/race/quest_manager.h"
+#include "game/race/quest_open_close.h"
 #include "game/race/race_map_item.h"
+#include "game/race/tutorial.h"
 #include "game/scenes/race_hud.h"
-#include <algorithm>
+
 #include <cmath>
 #include <functional>
 
@@ -126,6 +130,110 @@ void buildBestRun(QuestManager& q, GameObject& success) {
     rider.model = Ref<GameObject>(model);
     ghost.addComponent<MountGait>().model = Ref<GameObject>(model);
 }
+
+// A hand beside `control`, pointing up at it and nodding; hidden until its hint.
+GameObject& handFor(GameObject& control, Vec2 at) {
+    Image& hand = picture(control, "Hand", {{0.5f, 0.0f}, at, {64, 64}}, "hand", colours::gold);
+    hand.gameObject().addComponent<PointingHand>().towards = {0.0f, 14.0f};
+    hand.gameObject().setActive(false);
+    return hand.gameObject();
+}
+
+// The tutorial: a layer over the race with the hint panel (text and next
+// button); the hands live on the controls they point at, so they follow them
+// wherever the controls are laid out.
+void buildTutorial(GameObject& ui, QuestManager& q) {
+    GameObject* controls = q.ControlPanel.get();
+    GameObject* gameBtns = q.GameBtns.get();
+    if (!controls || !gameBtns) return;
+    auto control = [](GameObject& parent, const char* name) -> GameObject* {
+        Transform* t = parent.transform().find(name);
+        return t ? &t->gameObject() : nullptr;
+    };
+    // Both steering buttons come with one hint, so they share a group that
+    // covers the controls exactly (their places do not change).
+    GameObject& steer = group(*controls, "SteerBtns", {{0.5f, 0.5f}, {0, 0}, {0, 0}});
+    steer.getComponent<UiRect>()->stretch();
+    for (const char* name : {"LeftBtn", "RightBtn"})
+        if (GameObject* b = control(*controls, name)) b->transform().setParent(&steer.transform());
+
+    GameObject& layer = group(ui, "TutorialPnl", {{0.5f, 0.5f}, {0, 0}, {0, 0}});
+    layer.getComponent<UiRect>()->stretch();
+    auto& tutorial = layer.addComponent<Tutorial>();
+    GameObject& info =
+        panel(layer, "InfoPnl", {{0.5f, 1.0f}, {0, -190}, {820, 110}}, colours::panel);
+    Text& text = label(info, "HintText", "", {{0.0f, 0.5f}, {300, 0}, {560, 96}}, 28, colours::text,
+                       TextAnchor::MiddleLeft);
+    text.setBestFit(true);
+    Button& next = button(info, "TutorialNextBtn", "Next", {{1.0f, 0.5f}, {-110, 0}, {180, 72}},
+                          colours::buttonGreen, 30);
+    next.onClick.add(Ref<Tutorial>(tutorial), &Tutorial::Next);
+    clickSound(next);
+    // Keyboard and gamepad users see the next button selected.
+    navigation(info, nullptr).first = Ref<Selectable>(next);
+    info.setActive(false);
+    tutorial.InfoPnl = Ref<GameObject>(info);
+    tutorial.Discription = Ref<Text>(text);
+    tutorial.NextBtn = Ref<Button>(next);
+
+    struct Hint {
+        GameObject* control;
+        Vec2 hand; // from the control's bottom middle
+        const char* text;
+    };
+    GameObject* left = control(steer, "LeftBtn");
+    const Hint hints[5] = {
+        {&steer,
+         {40, 10},
+         "Steer left and right with the arrows (keys Left and Right, or A and D)"},
+        {control(*controls, "JumpBtn"), {50, 20}, "Jump the rods with this button (Space)"},
+        {control(*controls, "SpeedBtn"),
+         {40, 0},
+         "Hold to speed up (P or Up): it uses stamina, the green bar"},
+        {control(*controls, "EaseBtn"), {40, 10}, "Hold to ease off (E or Down)"},
+        {control(*gameBtns, "PauseBtn"), {30, -40}, "The pause button stops the race"},
+    };
+    tutorial.ins.clear();
+    for (const Hint& h : hints) {
+        BtnsInfo b;
+        b.Obj = h.control ? Ref<GameObject>(*h.control) : Ref<GameObject>();
+        // The steering hint's hand points at the left button.
+        GameObject* pointAt = h.control == &steer ? left : h.control;
+        if (pointAt) b.animatedHand = Ref<GameObject>(handFor(*pointAt, h.hand));
+        b.info = h.text;
+        tutorial.ins.push_back(std::move(b));
+    }
+    q.TutorialPnl = hidden(layer);
+}
+
+// The goal tray is the counters panel: its toggle at the top left slides it
+// off to the left and back.
+void buildGoalTray(QuestManager& q) {
+    GameObject* controls = q.ControlPanel.get();
+    GameObject* tray = q.ScorePanel.get();
+    if (!controls || !tray) return;
+    static const std::shared_ptr<AnimatorController> slide = [] {
+        auto g = std::make_shared<AnimatorController>("QuestTray");
+        g->addState("Open", 1.0f, true)
+            .addState("QuestSlide", 0.5f, false)
+            .addState("QuestSlideR", 0.5f, false);
+        return g;
+    }();
+    tray->addComponent<Animator>(slide);
+    auto& mover = tray->addComponent<QuestTraySlide>();
+    mover.openAt = tray->getComponent<UiRect>()->anchoredPosition();
+    mover.closedAt = mover.openAt - Vec2(1300.0f, 0.0f);
+    auto& toggle = tray->addComponent<questOpenClose>();
+    toggle.questTray[0] = "arrow_left"; // open: the button puts it away to the left
+    toggle.questTray[1] = "arrow_right";
+    Button& b = iconButton(*controls, "QuestTrayBtn", "arrow_left",
+                           {{0.0f, 1.0f}, {60, -100}, {64, 64}}, colours::buttonBlue);
+    // The picture the tray swaps is the arrow on the button.
+    b.setTargetGraphic(b.gameObject().transform().child(0)->gameObject().getComponent<Image>());
+    b.onClick.add(Ref<questOpenClose>(toggle), &questOpenClose::OpenClose);
+    clickSound(b);
+    toggle.openCloseBtn = Ref<Button>(b);
+}
 } // namespace
 
 void buildRaceScreen(QuestManager& q) {
@@ -182,14 +290,10 @@ void buildRaceScreen(QuestManager& q) {
     q.ExtraCoinsText = label(score, "ExtraCoins", "0", {{0.84f, 0.5f}, {0, 0}, {60, 56}}, 26);
     picture(score, "BoostIcon", {{0.91f, 0.5f}, {0, 0}, {34, 34}}, "arrow_up", colours::buttonBlue);
     q.BoostsText = label(score, "Boosts", "0", {{0.96f, 0.5f}, {0, 0}, {46, 56}}, 26);
+    buildGoalTray(q);
 
     // ---- hints, under every popup and panel ----
-    GameObject& tutorial =
-        panel(ui, "TutorialPnl", {{0.5f, 1.0f}, {0, -180}, {760, 80}}, colours::panelGlass);
-    label(tutorial, "Hint", "The left and right arrows steer, the up arrow gallops, Space jumps",
-          {{0.5f, 0.5f}, {0, 0}, {740, 76}}, 26);
-    tutorial.addComponent<AutoHide>().seconds = 6.0f;
-    q.TutorialPnl = hidden(tutorial);
+    buildTutorial(ui, q);
     GameObject& stuck =
         panel(ui, "StuckHintPnl", {{0.5f, 1.0f}, {0, -270}, {620, 70}}, colours::panelGlass);
     Text& stuckText =

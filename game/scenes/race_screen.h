@@ -1,7 +1,8 @@
 #pragma once
-// The race screen: instruction panel, countdown, counters, riding controls,
-// pause and result panels. Built once per race scene and wired to the race
-// controller.
+// The race screen: instruction panel, countdown, counters and their goal
+// tray, riding controls with the stamina and speed bars, the first race's
+// hints, pause and result panels. Built once per race scene and wired to the
+// race controller.
 
 #include <vector>
 

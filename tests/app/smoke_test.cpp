@@ -111,11 +111,13 @@ TEST_F(Smoke, RaceSceneDrawsSkyGroundAndText) {
 #else
     std::vector<std::string> args = {};
 #endif
+    // 1000 frames: the first race's hints hold the race at a tenth of its
+    // speed for about five seconds before the bot rider gets going.
     args.insert(args.end(),
-                {"--fixed-dt", "0.0166667", "--frames", "600", "--screenshot", shot.string()});
+                {"--fixed-dt", "0.0166667", "--frames", "1000", "--screenshot", shot.string()});
     GameRun r = runGame(args);
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::size_t at = r.out.find("frames=600 mean_ms=");
+    const std::size_t at = r.out.find("frames=1000 mean_ms=");
     ASSERT_NE(at, std::string::npos) << r.out;
     for (const char* key : {" p50_ms=", " p95_ms=", " max_ms="})
         EXPECT_NE(r.out.find(key, at), std::string::npos) << key << " missing from " << r.out;

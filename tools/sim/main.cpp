@@ -177,6 +177,7 @@ int main(int argc, char** argv) {
             {"total", rep.total},
             {"coins_before", rep.coinsBefore},
             {"coins_after", rep.coinsAfter},
+            {"tutorial", rep.tutorial},
             {"speedup", rep.wallSeconds > 0 ? rep.gameSeconds / rep.wallSeconds : 0.0},
         };
         if (progress) {

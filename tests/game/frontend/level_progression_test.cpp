@@ -263,8 +263,10 @@ TEST_F(ProgressionTest, TheWholePathFromTheMapThroughARaceBackToTheMap) {
     engine->runFrame(kFrame);
     ASSERT_TRUE(pressButton("StartBtn"));
     bool pressed = false;
+    TutorialReader reader; // the first race's hints
     for (int i = 0; i < 60 * 200 && !pressed; ++i) {
         engine->runFrame(kFrame);
+        if (QuestManager* q = QuestManager::ins.get()) reader.step(*q);
         pressed = pressButton("NextLevelBtn");
     }
     ASSERT_TRUE(pressed);

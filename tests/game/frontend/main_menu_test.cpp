@@ -6,6 +6,7 @@
 #include "game/frontend/level_manger.h"
 #include "game/mount/bot_rider.h"
 #include "game/race/quest_manager.h"
+#include "game/scenes/race_runner.h"
 #include "game/scenes/savana_track.h"
 #include "menu_fixture.h"
 
@@ -272,8 +273,10 @@ TEST_F(MainMenuTest, TheRoadOfOneRace) {
     frames(1);
     press("StartBtn");
     bool next = false;
+    TutorialReader reader; // the first race's hints
     for (int i = 0; i < 60 * 200 && !next; ++i) {
         frames(1);
+        if (QuestManager* q = QuestManager::ins.get()) reader.step(*q);
         // The rate prompt after the race waits for an answer.
         pressButton("LaterBtn");
         next = pressButton("NextLevelBtn");

@@ -26,6 +26,8 @@ struct RaceFixture : ::testing::Test {
     void SetUp() override {
         engine.reset(); // one engine at a time
         engine::Prefs::install(engine::PreferenceStore::inMemory());
+        // The hints have been seen: races run at full speed unless a test asks.
+        engine::Prefs::setInt(prefs::Tutorial, 1);
         engine::Log::clear();
         engine::VirtualInput::reset();
         engine = std::make_unique<engine::Engine>();

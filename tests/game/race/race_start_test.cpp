@@ -31,8 +31,10 @@ TEST_F(RaceStartTest, CountdownShowsThreeTwoOneThenReleasesTheRacers) {
         std::string lastText;
         bool tickWasPlaying = false;
         AudioSource* tick = q.CounterText->getComponent<AudioSource>();
-        for (int f = 0; f < 60 * 13; ++f) {
+        TutorialReader reader; // the hints slow the race until they are read
+        for (int f = 0; f < 60 * 20; ++f) {
             engine->runFrame(kFrame);
+            reader.step(q);
             const double t = engine->clock().time - t0;
             const bool visible = q.CounterText->gameObject().activeInHierarchy();
             if (visible && q.CounterText->text() != lastText) {
