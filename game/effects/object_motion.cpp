@@ -40,8 +40,8 @@ void ShakeObject::update() {
     const float k = temp_shake_intensity;
     // Four independent draws, one per quaternion component; the transform
     // normalises the jittered quaternion back into a rotation.
-    const float r1 = Random::range(-k, k), r2 = Random::range(-k, k);
-    const float r3 = Random::range(-k, k), r4 = Random::range(-k, k);
+    const float r1 = Random::effects().range(-k, k), r2 = Random::effects().range(-k, k);
+    const float r3 = Random::effects().range(-k, k), r4 = Random::effects().range(-k, k);
     const Quat& o = originRotation;
     transform().setRotation(
         Quat(o.w + r4 * 0.1f, o.x + r1 * 0.1f, o.y + r2 * 0.1f, o.z + r3 * 0.1f));

@@ -8,9 +8,10 @@ using namespace engine;
 namespace MaterialMontion {
 
 void ShiftUV::awake() {
-    // u is drawn before v, so a seeded scene comes out the same every time.
-    const float u = random_U ? Random::range(0.0f, 1.0f) : U_Offset;
-    const float v = random_V ? Random::range(0.0f, 1.0f) : V_Offset;
+    // Looks only: drawn from the effects stream, so the race's own numbers never
+    // move. u is drawn before v.
+    const float u = random_U ? Random::effects().range(0.0f, 1.0f) : U_Offset;
+    const float v = random_V ? Random::effects().range(0.0f, 1.0f) : V_Offset;
     MeshFilter* filter = getComponent<MeshFilter>();
     if (!filter) return;
     const std::shared_ptr<Mesh>& mesh = filter->mesh(); // this object's own copy
