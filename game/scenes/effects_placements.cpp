@@ -142,9 +142,9 @@ GameObject& minimap(const Track& track) {
     c.farClipPlane = 150.0f;
     c.depth = 10.0f;
     c.backgroundColor = {0.45f, 0.55f, 0.30f, 1.0f};
-    // Top-left, clear of the status bar and the steering buttons.
-    c.viewport = {0.012f, 0.56f, 0.13f, 0.40f};
-    const float aspect = (0.13f * 16.0f) / (0.40f * 9.0f);
+    // On the left under the status bar, clear of the steering buttons.
+    c.viewport = {0.012f, 0.417f, 0.15f, 0.375f};
+    const float aspect = (0.15f * 16.0f) / (0.375f * 9.0f);
     c.orthographicSize =
         std::max((hi.z - lo.z) * 0.5f, (hi.x - lo.x) * 0.5f / aspect) + 12.0f; // a margin
     cam.setActive(false);

@@ -20,8 +20,8 @@ engine::GameObject* rootNamed(engine::Scene& scene, std::string_view name);
 // Three follow-camera viewpoints on a racer (behind it, high above and behind,
 // behind its right shoulder), stepped through by the c key.
 void cameraViews(engine::GameObject& mount);
-// A camera looking straight down on the whole course from the top-left corner
-// of the screen, shown and hidden by the m key; hidden at the start.
+// A camera looking straight down on the whole course, in a box on the left of
+// the screen, shown and hidden by the m key; hidden at the start.
 engine::GameObject& minimap(const Track& track);
 // A thin layer of clouds that drifts over the sky.
 engine::GameObject& driftingClouds(const engine::Vec3& centre, float height, float size);

@@ -396,7 +396,7 @@ void buildCameras(QuestManager& q) {
 
 } // namespace
 
-void buildSavana(Scene&) {
+void buildSavana(Scene& scene) {
     scenes::sun({50, -35, 0}, {1.0f, 0.94f, 0.82f, 1}, {0.52f, 0.47f, 0.40f, 1},
                 {0.80f, 0.84f, 0.88f, 1}, 150.0f, 1700.0f);
     buildWorld();
@@ -474,6 +474,17 @@ void buildSavana(Scene&) {
     for (const Ref<GameObject>& mount : q.Player)
         if (GameObject* m = mount.get()) scenes::cameraViews(*m);
     scenes::minimap(savana::track());
+
+    // Clouds drifting over the plain, rocks and trees each in their own skin,
+    // wind pumps turning, pennants on the grandstand.
+    scenes::driftingClouds({100, 0, 60}, 180.0f, 3000.0f);
+    if (GameObject* scenery = scenes::rootNamed(scene, "Scenery")) scenes::varyScenery(*scenery);
+    scenes::windmill({100, 0, 80}, 200.0f);
+    scenes::windmill({-45, 0, 150}, 120.0f);
+    if (GameObject* stand = scenes::rootNamed(scene, "Grandstand"))
+        scenes::pennants(
+            *stand,
+            {{-2, 5.75f, -14}, {-2, 5.75f, -7}, {-2, 5.75f, 0}, {-2, 5.75f, 7}, {-2, 5.75f, 14}});
 
     q.Levels = savana::levelTable(groups, opponents, finishLine);
     scenes::buildRaceScreen(q);
