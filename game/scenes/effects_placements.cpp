@@ -264,10 +264,11 @@ void boostMarkers(GameObject& boosts) {
     for (Transform* child : boosts.transform().children()) {
         GameObject& boost = child->gameObject();
         GameObject& marker = createObject("BoostMarker", &boost.transform());
-        marker.transform().setLocalPosition({0, 2.2f, 0});
+        // Low enough to be seen under the race's hints; a racer rides through it.
+        marker.transform().setLocalPosition({0, 1.9f, 0});
         GameObject& stem =
-            part(marker, "ArrowStem", "box", arrow, {0, 0.25f, 0}, {0.35f, 0.6f, 0.12f});
-        part(marker, "ArrowHead", "box", arrow, {0, -0.2f, 0}, {0.55f, 0.55f, 0.12f}, {0, 0, 45});
+            part(marker, "ArrowStem", "box", arrow, {0, 0.45f, 0}, {0.55f, 0.9f, 0.2f});
+        part(marker, "ArrowHead", "box", arrow, {0, -0.15f, 0}, {0.85f, 0.85f, 0.2f}, {0, 0, 45});
         auto& bob = marker.addComponent<UpDownObjectC>();
         bob.moveY = 0.5f; // half a metre a second, turning round every second
         bob.duration = 1.0f;

@@ -486,6 +486,14 @@ void buildSavana(Scene& scene) {
             *stand,
             {{-2, 5.75f, -14}, {-2, 5.75f, -7}, {-2, 5.75f, 0}, {-2, 5.75f, 7}, {-2, 5.75f, 14}});
 
+    // Bobbing arrows over the boosts, dust where the earth is loose, knocks on
+    // the rails, and gates that rattle as they spring open.
+    if (GameObject* boosts = scenes::rootNamed(scene, "Boosts")) scenes::boostMarkers(*boosts);
+    for (float at : {125.0f, 340.0f, 545.0f})
+        scenes::dustSpot(onTrack(at, 0.0f), savana::track().headingAt(at), savana::kTrackWidth);
+    if (GameObject* fences = scenes::rootNamed(scene, "Fences")) scenes::fenceKnocks(*fences);
+    if (GameObject* gates = q.StartGates.get()) scenes::shakingGates(*gates);
+
     q.Levels = savana::levelTable(groups, opponents, finishLine);
     scenes::buildRaceScreen(q);
     std::vector<scenes::RacerMark> marks;

@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/services/preferences.h"
 #include "game/effects/minimap_on_off_c.h"
+#include "game/effects/shake_object.h"
 #include "game/effects/switch_camera.h"
 #include "game/frontend/prefs_keys.h"
 #include "game/kit/smooth_follow.h"
@@ -115,6 +116,42 @@ TEST_F(RaceEffects, TheMinimapKeyShowsTheCourseFromAboveInACorner) {
     VirtualInput::tapKey(KeyCode::M);
     engine->runFrame(kFrame);
     EXPECT_FALSE(map->activeSelf());
+}
+
+} // namespace
+
+namespace {
+
+int countNamed(Engine& engine, const std::string& name) {
+    int n = 0;
+    for (GameObject* g : engine.activeScene().objects())
+        if (g && g->name() == name) ++n;
+    return n;
+}
+
+TEST_F(RaceEffects, RacersKickUpDustThatClearsAwayAndTheGatesRattleOpen) {
+    GameObject* gates = nullptr;
+    for (GameObject* g : engine->activeScene().objects())
+        if (g->name() == "StartGates") gates = g;
+    ASSERT_NE(gates, nullptr);
+    auto* shake = gates->getComponent<ShakeObject>();
+    ASSERT_NE(shake, nullptr);
+    EXPECT_FALSE(shake->StartShake);
+    startRace(); // the gates have opened
+    EXPECT_TRUE(shake->StartShake);
+
+    // The field rides over the first loose patch (125 m on) within half a
+    // minute; every racer that crosses it kicks up one burst.
+    int most = 0, seenAny = 0;
+    for (int i = 0; i < 30 * 60 && seenAny < 3; ++i) {
+        engine->runFrame(kFrame);
+        const int now = countNamed(*engine, "DustBurst(Clone)");
+        most = std::max(most, now);
+        if (now > 0) ++seenAny;
+    }
+    EXPECT_GE(most, 1);
+    engine->runFor(20.0, kFrame); // long after the last burst
+    EXPECT_LE(countNamed(*engine, "DustBurst(Clone)"), 1) << "bursts clear themselves away";
 }
 
 } // namespace
