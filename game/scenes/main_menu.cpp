@@ -18,6 +18,7 @@
 #include "game/frontend/set_up_jockey.h"
 #include "game/kit/reward_package.h"
 #include "game/scenes/common.h"
+#include "game/scenes/effects_placements.h"
 #include "game/scenes/level_table.h"
 #include "game/scenes/scene_builders.h"
 
@@ -516,6 +517,7 @@ GameObject& shopMode(GameObject& shop, const std::string& name, float x,
         mount.transform().setPosition({mx, 0, 0});
         mount.transform().setEulerAngles({0, 115, 0});
         content::mountModel(mount, o.look);
+        scenes::swipeTurntable(mount); // turns on show, and follows a drag
         // Only the mount on show is active; the shop swaps them.
         mount.setActive(firstShown && i == 0);
         GameObject& pose = createObject(std::string(o.key) + "Pose", &mode.transform());
@@ -771,8 +773,13 @@ void buildMainMenu(Scene&) {
 
     GameObject& root = createObject("MenuRoot");
     m.root = &root;
-    camera("MenuCamera", &root.transform(), {2.5f, 2.6f, -8.5f}, {-2.0f, 1.4f, 2.0f},
-           {0.62f, 0.78f, 0.95f, 1});
+    GameObject& menuCamera = camera("MenuCamera", &root.transform(), {2.5f, 2.6f, -8.5f},
+                                    {-2.0f, 1.4f, 2.0f}, {0.62f, 0.78f, 0.95f, 1});
+    // The view circles the paddock slowly, faster with a swipe, and draws in
+    // while swiping: the orbit eases the main camera's view.
+    menuCamera.setTag(Camera::kMainCameraTag);
+    menuCamera.getComponent<Camera>()->setFieldOfView(45.0f);
+    scenes::orbitingMenuCamera(menuCamera, {-2.0f, 0.0f, 2.0f});
     GameObject& ui = createObject("MenuCanvas", &root.transform());
     ui.addComponent<Canvas>();
     mainPanel(m, ui);
