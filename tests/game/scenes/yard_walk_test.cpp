@@ -65,7 +65,7 @@ void walkTowards(ScriptedInput& in, const GameObject& p, Vec3 goal) {
     const float wanted = glm::degrees(std::atan2(to.x, to.z));
     auto* cam = findWithTag("MainCamera")->getComponent<FollowCameraC>();
     const float turn = deltaAngle(cam->yaw, wanted);
-    in.moveMouseBy({turn / (cam->mouseSpeed * VirtualInput::kMouseAxisPerPixel), 0.0f});
+    VirtualInput::moveMouse({turn / (cam->mouseSpeed * VirtualInput::kMouseAxisPerPixel), 0.0f});
     in.holdAxis("Vertical", 1.0f);
 }
 } // namespace
