@@ -69,7 +69,9 @@ void FollowCameraC::lateUpdate() {
 
     // Placing the camera, in front of any wall between it and the look point.
     const Vec3 pivot = tt.position() + Vec3(0.0f, targetHeight, 0.0f);
-    const float wanted = lockOn ? lockOnDistance : distance;
+    const float wanted = lockOn                            ? lockOnDistance
+                         : selfSteering(body.gameObject()) ? mountDistance
+                                                           : distance;
     const Vec3 back = euler(pitch, yaw, 0.0f) * Vec3(0.0f, 0.0f, -1.0f);
     float d = wanted;
     if (RaycastHit hit = Physics::raycast(pivot, back, wanted + wallMargin, collisionMask))

@@ -28,6 +28,7 @@ class FollowCameraC : public engine::Component {
     float targetHeight = 1.6f; // metres above the target's origin that the camera looks at
     bool lockOn = false;
     float distance = 5.0f;       // metres from the look point
+    float mountDistance = 7.5f;  // metres, behind a mount (a bigger target)
     float lockOnDistance = 2.6f; // metres, while locked on
     float minPitch = -20.0f;     // degrees; positive looks down on the target
     float maxPitch = 60.0f;

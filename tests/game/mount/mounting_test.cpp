@@ -104,7 +104,8 @@ TEST_F(MountingTest, FreeMountingRiddenDismountingFreeWithTheCameraTargets) {
     EXPECT_TRUE(GlobalConditionC::freezePlayer);
     EXPECT_FALSE(rider->getComponent<CharacterMotor>()->enabled());
     EXPECT_TRUE(Physics::getIgnoreCollision(riderCollider(), horseCollider()));
-    EXPECT_EQ(rider->transform().parent(), &horse->transform().find("Seat")->gameObject().transform());
+    EXPECT_EQ(rider->transform().parent(),
+              &horse->transform().find("Seat")->gameObject().transform());
     EXPECT_EQ(rider->transform().position(), Vec3(0, 1.1f, 0));
     EXPECT_EQ(follow->target.get(), rider) << "the camera changes once the rider is seated";
     seconds(0.5);
@@ -179,8 +180,8 @@ TEST_F(MountingTest, ALegacyRiderPlaysTheGetOnAndRidingClips) {
     auto& clips = rider->transform().find("RiderModel")->gameObject().addComponent<ClipPlayer>();
     clips.playAutomatically = false;
     for (const char* c : {"on", "ride", "off"})
-        clips.addClip(AnimationClip::create(c, 0.5f, std::string(c) == "ride" ? WrapMode::Loop
-                                                                              : WrapMode::Once));
+        clips.addClip(AnimationClip::create(
+            c, 0.5f, std::string(c) == "ride" ? WrapMode::Loop : WrapMode::Once));
     mount->legacyAnimationSet.getOnAnimation = "on";
     mount->legacyAnimationSet.ridingAnimation = "ride";
     mount->legacyAnimationSet.getOffAnimation = "off";

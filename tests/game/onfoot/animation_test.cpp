@@ -77,9 +77,9 @@ TEST_F(LegacyFixture, StickChoosesTheClipSidewaysFirstWithADeadBand) {
         float h, v;
         const char* clip;
     };
-    for (const Case c : {Case{0.5f, 0.9f, "right"}, Case{-0.5f, 0.9f, "left"},
-                         Case{0.0f, 0.9f, "run"}, Case{0.0f, -0.9f, "back"},
-                         Case{0.05f, -0.05f, "idle"}}) {
+    for (const Case c :
+         {Case{0.5f, 0.9f, "right"}, Case{-0.5f, 0.9f, "left"}, Case{0.0f, 0.9f, "run"},
+          Case{0.0f, -0.9f, "back"}, Case{0.05f, -0.05f, "idle"}}) {
         keys->holdAxis("Horizontal", c.h);
         keys->holdAxis("Vertical", c.v);
         engine.runFrames(40, kFrame); // the axes ease in

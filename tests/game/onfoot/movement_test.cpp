@@ -104,9 +104,9 @@ TEST_F(OnFootFixture, NoSprintStandingBackingInTheAirOrWithoutStamina) {
         bool air;
         float stamina;
     };
-    for (const Case c : {Case{"standing", 0.0f, false, 100.0f}, Case{"backing", -1.0f, false, 100.0f},
-                         Case{"in the air", 1.0f, true, 100.0f},
-                         Case{"no stamina", 1.0f, false, 0.0f}}) {
+    for (const Case c :
+         {Case{"standing", 0.0f, false, 100.0f}, Case{"backing", -1.0f, false, 100.0f},
+          Case{"in the air", 1.0f, true, 100.0f}, Case{"no stamina", 1.0f, false, 0.0f}}) {
         keys->releaseKey(KeyCode::LeftShift);
         keys->holdAxis("Vertical", c.vertical);
         seconds(2.5);

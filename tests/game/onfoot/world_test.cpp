@@ -57,14 +57,15 @@ struct WorldTest : ::testing::Test {
 };
 
 ObjectTemplate walker() {
-    return ObjectTemplate{"Walker", kIdentity, [](GameObject& root) {
-        root.setTag("Player");
-        root.addComponent<CharacterController>(0.35f, 1.8f).setCenter({0, 0.9f, 0});
-        root.addComponent<CharacterMotor>();
-        root.addComponent<CharacterStatusC>();
-        root.addComponent<CharacterAttackC>();
-        root.addComponent<SwitchAimModeC>();
-    }};
+    return ObjectTemplate{
+        "Walker", kIdentity, [](GameObject& root) {
+            root.setTag("Player");
+            root.addComponent<CharacterController>(0.35f, 1.8f).setCenter({0, 0.9f, 0});
+            root.addComponent<CharacterMotor>();
+            root.addComponent<CharacterStatusC>();
+            root.addComponent<CharacterAttackC>();
+            root.addComponent<SwitchAimModeC>();
+        }};
 }
 GameObject& camera() {
     GameObject& cam = createObject("Main Camera");
@@ -186,10 +187,10 @@ TEST_F(WorldTest, SummoningTwiceLeavesOnePet) {
     GameObject& caster = instantiate(walker(), {0, 0, 0}, kIdentity);
     auto* attack = caster.getComponent<CharacterAttackC>();
     ObjectTemplate pet{"Pet", kIdentity, [](GameObject& root) {
-        root.setTag("Pet");
-        root.addComponent<CharacterStatusC>();
-        root.addComponent<AllyAIC>();
-    }};
+                           root.setTag("Pet");
+                           root.addComponent<CharacterStatusC>();
+                           root.addComponent<AllyAIC>();
+                       }};
     auto summon = [&] {
         GameObject& s = createObject("Summon");
         s.transform().setPosition({1, 0, 0});
@@ -284,9 +285,8 @@ TEST_F(WorldTest, GlobalConditionActionsAndTheirEdges) {
         c.eventId = 4;
         c.conditionValue = 2;
         c.targetObject = Ref<GameObject>(target);
-        c.targetTemplate = ObjectTemplate{"Made", kIdentity, [](GameObject& g) {
-            g.addComponent<Spy>();
-        }};
+        c.targetTemplate =
+            ObjectTemplate{"Made", kIdentity, [](GameObject& g) { g.addComponent<Spy>(); }};
         c.eventAction = kind == Spawn    ? EvAction::Spawn
                         : kind == Enable ? EvAction::Enable
                         : kind == Delete ? EvAction::Delete

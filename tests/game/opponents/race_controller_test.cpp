@@ -45,7 +45,7 @@ struct RunnerTest : ::testing::Test {
 } // namespace
 
 TEST_F(RunnerTest, StartsAfterTwoAndAHalfSecondsAndPassesANearCheckpointAtOnce) {
-    point({0, 0, 2});  // already closer than 2.5
+    point({0, 0, 2}); // already closer than 2.5
     point({0, 0, 30});
     seconds(2.4);
     EXPECT_FALSE(runner->RaceStarted);
