@@ -130,6 +130,9 @@ int countNamed(Engine& engine, const std::string& name) {
 }
 
 TEST_F(RaceEffects, RacersKickUpDustThatClearsAwayAndTheGatesRattleOpen) {
+    // The hints of a first race ride in slow motion; this rider has had them.
+    Prefs::setInt(prefs::Tutorial, 1);
+    engine->openScene("Savana");
     GameObject* gates = nullptr;
     for (GameObject* g : engine->activeScene().objects())
         if (g->name() == "StartGates") gates = g;
