@@ -1,6 +1,7 @@
 #include "app/ui_renderer.h"
 
 #include "engine/core/engine.h"
+#include "engine/ui/accessibility.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/image.h"
@@ -188,8 +189,9 @@ void UiRenderer::drawText(const engine::Text& text, const Rect2& r, float scale)
     HAlign h{};
     VAlign v{};
     alignment(text.alignment(), h, v);
-    float size = float(text.fontSize()) * scale;
-    if (text.bestFit()) {
+    float size = float(text.fontSize()) * scale * engine::Accessibility::textScale();
+    // Larger text from the player's setting shrinks back where it would not fit.
+    if (text.bestFit() || engine::Accessibility::textScale() > 1.0f) {
         // Shrink until the wrapped lines fit the box (and no word sticks out).
         auto words = decodeUtf8(text.text());
         for (int i = 0; i < 40 && size > 4.0f; ++i) {

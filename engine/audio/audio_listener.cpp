@@ -7,6 +7,16 @@ namespace engine {
 
 namespace {
 float g_volume = 1.0f;
+float g_level = 1.0f;
+float g_bus[2] = {1.0f, 1.0f};
+
+void store(float& slot, float value) {
+    if (std::isnan(value)) return;
+    slot = std::clamp(value, 0.0f, 1.0f);
+}
+float& bus(AudioBus b) {
+    return g_bus[b == AudioBus::Music ? 1 : 0];
+}
 } // namespace
 
 float AudioListener::volume() {
@@ -14,8 +24,27 @@ float AudioListener::volume() {
 }
 
 void AudioListener::setVolume(float volume) {
-    if (std::isnan(volume)) return;
-    g_volume = std::clamp(volume, 0.0f, 1.0f);
+    store(g_volume, volume);
+}
+
+float AudioListener::level() {
+    return g_level;
+}
+
+void AudioListener::setLevel(float level) {
+    store(g_level, level);
+}
+
+float AudioListener::busLevel(AudioBus b) {
+    return bus(b);
+}
+
+void AudioListener::setBusLevel(AudioBus b, float level) {
+    store(bus(b), level);
+}
+
+float AudioListener::gainFor(AudioBus b) {
+    return g_volume * g_level * bus(b);
 }
 
 } // namespace engine

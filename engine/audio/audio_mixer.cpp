@@ -32,12 +32,12 @@ AudioMixer* AudioMixer::current() {
 
 std::vector<VoiceInfo> AudioMixer::voices() const {
     std::vector<VoiceInfo> out;
-    const float master = AudioListener::volume();
     for (const AudioSource* s : AudioSource::all()) {
+        const float heard = AudioListener::gainFor(s->bus);
         auto add = [&](const Voice& v, bool loop, bool oneShot) {
             const float volume = s->volume() * v.volumeScale;
             out.push_back(
-                {s, v.clip.get(), v.position, volume, volume * master, s->pitch(), loop, oneShot});
+                {s, v.clip.get(), v.position, volume, volume * heard, s->pitch(), loop, oneShot});
         };
         if (const Voice* m = s->mainVoice()) add(*m, s->loop, false);
         for (const Voice& v : s->oneShots())

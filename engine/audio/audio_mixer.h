@@ -25,7 +25,7 @@ struct VoiceInfo {
     const AudioClip* clip = nullptr;
     double position = 0.0; // seconds into the clip
     float volume = 1.0f;   // source volume × one-shot scale
-    float gain = 1.0f;     // volume × the listener's master volume: what is heard
+    float gain = 1.0f;     // volume × the listener's gain for the source's bus: what is heard
     float pitch = 1.0f;
     bool loop = false;
     bool oneShot = false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_listener.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -31,6 +32,8 @@ class AudioSource : public Component {
     // Giving the source another clip stops the main voice.
     void setClip(std::shared_ptr<const AudioClip> clip);
     bool loop = false;
+    // Which of the player's volume settings it follows.
+    AudioBus bus = AudioBus::Effects;
     // Plays the clip whenever the source is enabled on an active object.
     bool playOnAwake = false;
     // 0..1.

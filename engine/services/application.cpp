@@ -20,6 +20,7 @@ struct State {
     int frameRate = 60;
     Application::Orientation orientation = Application::Orientation::LandscapeLeft;
     Application::Reachability reachability = Application::Reachability::ViaLocalAreaNetwork;
+    std::optional<Application::Display> display;
 };
 
 State& state() {
@@ -107,6 +108,16 @@ void Application::setInternetReachability(Reachability reachability) {
 
 void Application::reset() {
     state() = State{};
+}
+
+void Application::requestDisplay(const Display& display) {
+    state().display = display;
+}
+
+std::optional<Application::Display> Application::takeDisplayRequest() {
+    auto d = state().display;
+    state().display.reset();
+    return d;
 }
 
 } // namespace engine

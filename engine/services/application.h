@@ -4,6 +4,7 @@
 // (it installs a URL handler that calls SDL, and reads quitRequested() each frame).
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -33,6 +34,19 @@ class Application {
     enum class Reachability { NotReachable, ViaCarrier, ViaLocalAreaNetwork };
     static Reachability internetReachability();                     // ViaLocalAreaNetwork until set
     static void setInternetReachability(Reachability reachability); // tests
+
+    // The player's display settings, which the desktop program applies as soon
+    // as they are asked for (headless, nothing takes them).
+    struct Display {
+        bool fullscreen = false;
+        int width = 0, height = 0; // the window's size; 0 keeps the one it has
+        bool vsync = true;
+        int renderScalePercent = 0; // the 3D view's resolution: 0 automatic, else 25..100
+        bool operator==(const Display&) const = default;
+    };
+    static void requestDisplay(const Display& display);
+    // The latest request not yet taken.
+    static std::optional<Display> takeDisplayRequest();
 
     // Every setting and the URL handler back to their defaults (tests).
     static void reset();
