@@ -19,6 +19,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
+#include "engine/input/haptics.h"
 #include "engine/input/virtual_input.h"
 #include "engine/services/application.h"
 #include "engine/services/data_directory.h"
@@ -31,6 +32,7 @@
 #include "engine/ui/text.h"
 
 #if HOOFBEAT_WITH_GAME && __has_include("game/scenes/scenes.h")
+#include "game/frontend/settings.h"
 #include "game/scenes/scenes.h"
 #define HOOFBEAT_HAS_GAME_SCENES 1
 #endif
@@ -118,6 +120,7 @@ class Game final : public ScriptHost {
   private:
     bool setUp(int* exitCode);
     void handleEvents();
+    void applyDisplaySettings();
     void drawFrame();
     bool frame(double dt);
     void pressPauseButton(const char* reason);
@@ -157,6 +160,7 @@ Game::~Game() {
     // GL objects go while the context lives; the mixer and the GUI before the engine.
     mixer_.reset();
     gui_.reset();
+    engine::Haptics::setDevice(nullptr);
     input_.reset();
     ui_.reset();
     scene_.reset();
@@ -323,6 +327,9 @@ bool Game::setUp(int* exitCode) {
     }
     engine::setPersistentDataPath(dataDir);
     engine::Prefs::install(engine::PreferenceStore::open(dataDir));
+#ifdef HOOFBEAT_HAS_GAME_SCENES
+    settings::loadAndApply();
+#endif
 
     engine_ = std::make_unique<engine::Engine>();
 #ifdef HOOFBEAT_HAS_GAME_SCENES
@@ -397,6 +404,9 @@ bool Game::setUp(int* exitCode) {
     gui_ = std::make_unique<engine::Gui>();
     gui_->attach(*engine_);
     input_ = std::make_unique<InputMapper>();
+    engine::Haptics::setDevice([this](float strength, float seconds) {
+        if (input_) input_->rumble(strength, seconds);
+    });
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         engine::Log::line("input: no gamepad support (", SDL_GetError(),
                           "), keyboard and mouse only");
@@ -476,8 +486,23 @@ void Game::drawFrame() {
     ui_->render(w, h, gui_.get());
 }
 
+// The player's display settings, as soon as they change (and once at start).
+void Game::applyDisplaySettings() {
+    const auto d = engine::Application::takeDisplayRequest();
+    if (!d) return;
+    window_->setFullscreen(d->fullscreen);
+    if (d->width > 0 && d->height > 0) window_->resizeTo(d->width, d->height);
+    // A fixed-step run is a measurement: it never waits for the screen.
+    if (!options_.fixedDt) window_->setVsync(d->vsync);
+    // A measurement's HOOFBEAT_RENDER_SCALE wins over the player's choice.
+    if (!std::getenv("HOOFBEAT_RENDER_SCALE"))
+        renderScale_.setFixed(static_cast<float>(d->renderScalePercent) / 100.0f);
+    engine::Screen::setSize(window_->width(), window_->height());
+}
+
 bool Game::frame(double dt) {
     handleEvents();
+    applyDisplaySettings();
     if (script_ && !script_->finished()) {
         if (!script_->beforeFrame(*this, dt)) return false;
     }

@@ -1,6 +1,7 @@
 #include "app/input_mapper.h"
 
 #include "engine/core/log.h"
+#include "engine/input/key_bindings.h"
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
@@ -217,26 +218,45 @@ void InputMapper::openControllers() {
         addPad(i);
 }
 
-void InputMapper::feedKey(KeyCode key, bool down, InputSource source, InputSource aliasSource) {
+void InputMapper::feedKeys(std::optional<KeyCode> game, std::optional<KeyCode> menu, bool down,
+                           InputSource source, InputSource aliasSource) {
     // Escape is the back key: the menus look for a tap, so it goes in on release.
-    if (key == KeyCode::Escape) {
-        if (!down) {
-            VirtualInput::tapKey(KeyCode::Escape, source);
-            engine::UiSystem::navigate(engine::UiCommand::Cancel);
-        }
-        return;
-    }
-    if (down) {
+    if (menu == KeyCode::Escape) {
+        if (!down) engine::UiSystem::navigate(engine::UiCommand::Cancel);
+    } else if (menu && down) {
         const bool shift =
             VirtualInput::getKey(KeyCode::LeftShift) || VirtualInput::getKey(KeyCode::RightShift);
-        if (auto nav = navigationFor(key, shift)) engine::UiSystem::navigate(*nav);
+        if (auto nav = navigationFor(*menu, shift)) engine::UiSystem::navigate(*nav);
     }
-    VirtualInput::setKey(key, down, source);
-    if (auto alias = aliasOf(key)) VirtualInput::setKey(*alias, down, aliasSource);
+    if (!game) return;
+    if (*game == KeyCode::Escape) {
+        if (!down) VirtualInput::tapKey(KeyCode::Escape, source);
+        return;
+    }
+    VirtualInput::setKey(*game, down, source);
+    if (auto alias = aliasOf(*game)) VirtualInput::setKey(*alias, down, aliasSource);
+}
+
+void InputMapper::feedPhysicalKey(KeyCode key, bool down, InputSource source,
+                                  InputSource aliasSource) {
+    // The settings screen waits for a key to bind: it takes the press alone.
+    if (down && engine::KeyBindings::capturing()) {
+        engine::KeyBindings::capture(key);
+        return;
+    }
+    feedKeys(engine::KeyBindings::gameKey(key), engine::KeyBindings::menuKey(key), down, source,
+             aliasSource);
+}
+
+void InputMapper::rumble(float strength, float seconds) {
+    const auto level = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 0xFFFF);
+    const auto ms = static_cast<Uint32>(std::clamp(seconds, 0.0f, 2.0f) * 1000.0f);
+    for (auto& [id, pad] : pads_)
+        SDL_GameControllerRumble(pad, level, level, ms);
 }
 
 void InputMapper::setScriptKey(KeyCode key, bool held) {
-    feedKey(key, held, InputSource::Script, scriptAlias_);
+    feedPhysicalKey(key, held, InputSource::Script, scriptAlias_);
 }
 
 bool InputMapper::takeStartPressed() {
@@ -270,8 +290,10 @@ void InputMapper::handle(const SDL_Event& e, int windowW, int windowH, int drawa
             VirtualInput::typeText("\n");
         if (e.key.repeat) {
             // A held arrow or Tab keeps moving the selection.
-            if (auto k = keyCodeForScancode(e.key.keysym.scancode);
-                k && e.type == SDL_KEYDOWN && *k != KeyCode::Return && *k != KeyCode::Space &&
+            if (engine::KeyBindings::capturing()) return;
+            std::optional<KeyCode> k = keyCodeForScancode(e.key.keysym.scancode);
+            if (k) k = engine::KeyBindings::menuKey(*k);
+            if (k && e.type == SDL_KEYDOWN && *k != KeyCode::Return && *k != KeyCode::Space &&
                 *k != KeyCode::Escape)
                 if (auto nav = navigationFor(*k, (e.key.keysym.mod & KMOD_SHIFT) != 0))
                     engine::UiSystem::navigate(*nav);
@@ -284,7 +306,7 @@ void InputMapper::handle(const SDL_Event& e, int windowW, int windowH, int drawa
             return;
         }
         if (auto k = keyCodeForScancode(e.key.keysym.scancode))
-            feedKey(*k, e.type == SDL_KEYDOWN, InputSource::Keyboard, keyboardAlias_);
+            feedPhysicalKey(*k, e.type == SDL_KEYDOWN, InputSource::Keyboard, keyboardAlias_);
         return;
     case SDL_TEXTINPUT:
         VirtualInput::typeText(e.text.text);

@@ -44,10 +44,16 @@ class InputMapper {
     // Everything let go: the window lost focus.
     void releaseAll();
     bool hasGamepad() const { return !pads_.empty(); }
+    // Every gamepad rumbles at `strength` (0..1) for `seconds`.
+    void rumble(float strength, float seconds);
 
   private:
-    void feedKey(engine::KeyCode key, bool down, engine::InputSource source,
-                 engine::InputSource aliasSource);
+    // A key as the game hears it and as the menus take it (either may be none).
+    void feedKeys(std::optional<engine::KeyCode> game, std::optional<engine::KeyCode> menu,
+                  bool down, engine::InputSource source, engine::InputSource aliasSource);
+    // A key pressed on the keyboard (or by a script), through the player's key bindings.
+    void feedPhysicalKey(engine::KeyCode key, bool down, engine::InputSource source,
+                         engine::InputSource aliasSource);
     void addPad(int deviceIndex);
     // Mouse button 1 turns things with a drag: held by the right mouse
     // button, by a finger on the screen or by the gamepad's right stick.

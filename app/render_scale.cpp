@@ -32,6 +32,12 @@ std::optional<float> RenderScale::parse(const char* value, std::string& error) {
     return v;
 }
 
+void RenderScale::setFixed(float scale) {
+    window_.clear();
+    fixed_ = scale > 0.0f;
+    scale_ = fixed_ ? std::clamp(scale, 0.25f, 1.0f) : 1.0f;
+}
+
 float RenderScale::frameDone(double workMs, int targetFps) {
     if (fixed_) return scale_;
     window_.push_back(workMs);

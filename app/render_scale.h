@@ -26,6 +26,8 @@ class RenderScale {
     // The value of HOOFBEAT_RENDER_SCALE: a number from kMin to 1. Anything
     // else is refused, with the reason in `error`.
     static std::optional<float> parse(const char* value, std::string& error);
+    // The player's choice: a fixed scale (0.25..1), or 0 to let frames decide.
+    void setFixed(float scale);
 
   private:
     std::vector<double> window_;

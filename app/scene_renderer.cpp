@@ -13,6 +13,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/texture.h"
+#include "engine/ui/accessibility.h"
 
 #include <algorithm>
 #include <cmath>
@@ -857,7 +858,11 @@ void SceneRenderer::drawParticles(const engine::Mat4& viewProj, const engine::Ca
             if (ps->material->mainTexture()) tex = gpuTexture(ps->material->mainTexture());
         }
         const std::size_t first = particleVerts_.size() / 9;
+        // Reduced motion: half as many particles, the calmer effect asked for.
+        const bool calm = engine::Accessibility::reducedMotion();
+        std::size_t index = 0;
         for (const engine::Particle& p : ps->particles()) {
+            if (calm && (index++ & 1u)) continue;
             const engine::Vec3 c =
                 local ? engine::Vec3(model * engine::Vec4(p.position, 1.0f)) : p.position;
             const float h = p.size * 0.5f;

@@ -63,6 +63,28 @@ void Window::toggleFullscreen() {
     refreshSize();
 }
 
+bool Window::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Window::setFullscreen(bool on) {
+    if (on != fullscreen()) toggleFullscreen();
+}
+
+void Window::resizeTo(int width, int height) {
+    if (fullscreen() || width <= 0 || height <= 0) return;
+    SDL_SetWindowSize(window_, width, height);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    refreshSize();
+}
+
+void Window::setVsync(bool on) {
+    if (on)
+        vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    else
+        vsync_ = SDL_GL_SetSwapInterval(0) != 0 && vsync_;
+}
+
 void Window::refreshSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);

@@ -15,6 +15,12 @@ class Window {
     ~Window();
 
     void toggleFullscreen();
+    bool fullscreen() const;
+    void setFullscreen(bool on);
+    // The window's size in the desktop's units; ignored while fullscreen.
+    void resizeTo(int width, int height);
+    // Swapping waits for the screen (adaptive where the driver has it) or not.
+    void setVsync(bool on);
     void swap();
     // Drawable size in pixels (never below 1 x 1).
     int width() const { return width_; }

@@ -187,6 +187,13 @@ std::map<std::string, SpriteShader, std::less<>> builtIns() {
         const bool gap = a > -90.0f && a < -40.0f;
         return (inRing(q, c, 0.24f, 0.35f) && !gap) || inPolygon(q, head);
     });
+    // A cog: a ring with eight teeth around a hole.
+    s["gear"] = iconMask([](Vec2 q) {
+        const Vec2 c{0.5f, 0.5f};
+        const float a = angleAround(q, c);
+        const bool tooth = std::fmod(a + 382.5f, 45.0f) < 22.0f;
+        return inRing(q, c, 0.16f, 0.3f) || (tooth && inRing(q, c, 0.28f, 0.42f));
+    });
     s["close"] = iconMask([](Vec2 q) {
         return inCapsule(q, {0.2f, 0.2f}, {0.8f, 0.8f}, 0.08f) ||
                inCapsule(q, {0.2f, 0.8f}, {0.8f, 0.2f}, 0.08f);

@@ -5,6 +5,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/services/application.h"
+#include "engine/ui/accessibility.h"
 #include "game/effects/destroy_object_c.h"
 #include "game/effects/frame.h"
 #include "game/effects/fx.h"
@@ -21,6 +22,7 @@ using namespace engine;
 // ---- ShakeObject ------------------------------------------------------------------
 
 void ShakeObject::Shake() {
+    if (Accessibility::reducedMotion()) return; // the player asked for a steady view
     originRotation = transform().rotation();
     StartShake = true;
     temp_shake_intensity = shake_intensity;

@@ -25,6 +25,11 @@ void SettingsMenu::ShowPage(int page) {
     page_ = std::clamp(page, 0, static_cast<int>(Pages.size()) - 1);
     for (std::size_t i = 0; i < Pages.size(); ++i)
         if (GameObject* p = Pages[i].get()) p->setActive(static_cast<int>(i) == page_);
+    // The open page's tab lit gold, the others dimmed.
+    for (std::size_t i = 0; i < Tabs.size(); ++i)
+        if (Image* t = Tabs[i].get())
+            t->setColour(static_cast<int>(i) == page_ ? Color{1.0f, 0.8f, 0.2f, 1.0f}
+                                                      : Color{0.55f, 0.42f, 0.3f, 1.0f});
     refresh();
 }
 

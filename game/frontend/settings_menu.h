@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/frontend/settings.h"
 
@@ -28,7 +29,8 @@ class SettingsMenu : public engine::Component {
 
     // ---- configuration ----
     std::vector<engine::Ref<engine::GameObject>> Pages;
-    engine::Ref<engine::Text> Message; // prompts and refusals
+    std::vector<engine::Ref<engine::Image>> Tabs; // one per page, the open one lit
+    engine::Ref<engine::Text> Message;            // prompts and refusals
     std::vector<Row> rows;
     std::vector<KeyRow> keyRows;
     // After the panel closes (the scene shows what was under it again).

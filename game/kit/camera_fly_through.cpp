@@ -1,5 +1,7 @@
 #include "game/kit/camera_fly_through.h"
 
+#include "engine/ui/accessibility.h"
+
 using namespace engine;
 
 void CameraFlyThrough::onEnable() {
@@ -12,7 +14,8 @@ void CameraFlyThrough::onEnable() {
 }
 
 void CameraFlyThrough::update() {
-    if (points.size() < 2) return;
+    // Reduced motion: the view holds where the flight begins.
+    if (points.size() < 2 || Accessibility::reducedMotion()) return;
     // Unscaled: the flight goes on behind a paused or slowed race menu too.
     float step = speed * Time::unscaledDeltaTime();
     travelled_ += step;

@@ -6,6 +6,7 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/clip_player.h"
 #include "engine/audio/audio_source.h"
+#include "engine/input/haptics.h"
 #include "engine/input/virtual_input.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/character_motor.h"
@@ -185,6 +186,7 @@ Sequence MountControllerC::startJump() {
     inAir = true;
     co_await engine::wait(2.0f);
     inAir = false;
+    engine::Haptics::rumble(0.35f, 0.12f); // the landing
 }
 
 // ---- contacts ----------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "game/race/obstacles_collision_manager.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/input/haptics.h"
 #include "engine/physics/collider.h"
 #include "game/race/quest_manager.h"
 #include "game/race/race_rider.h"
@@ -24,6 +25,7 @@ void ObstaclesCollisionManager::start() {
 void ObstaclesCollisionManager::onCollisionEnter(const Collision& collision) {
     if (!isRod || !collision.collider || !isPlayersMount(collision.gameObject())) return;
     Hit = true;
+    Haptics::rumble(0.7f, 0.25f); // a knocked rod, felt in the hands
     if (AudioSource* source = ParentAudioSource.get())
         if (source->clip()) source->playOneShot(source->clip());
 }

@@ -16,11 +16,13 @@
 #include "game/frontend/prefs_keys.h"
 #include "game/frontend/reward_claims.h"
 #include "game/frontend/set_up_jockey.h"
+#include "game/frontend/settings_menu.h"
 #include "game/kit/reward_package.h"
 #include "game/scenes/common.h"
 #include "game/scenes/effects_placements.h"
 #include "game/scenes/level_table.h"
 #include "game/scenes/scene_builders.h"
+#include "game/scenes/settings_screen.h"
 
 using namespace engine;
 using namespace uikit;
@@ -191,6 +193,21 @@ void mainPanel(Menu& m, GameObject& ui) {
     menu.volumeBtn = sound;
     menu.volImg = {"speaker_off", "speaker_on"};
     sound.onClick.add(menu, &MainMenu::triggerAudio);
+
+    // Settings open in the main panel's place and give it back when done.
+    Button& settingsBtn = iconButton(ui, "SettingsBtn", "gear",
+                                     {{0.0f, 1.0f}, {180, -70}, {90, 90}}, colours::buttonBlue);
+    if (Image* icon = iconOf(settingsBtn)) settingsBtn.setTargetGraphic(icon);
+    nav.order.emplace_back(settingsBtn);
+    Ref<GameObject> mainPanelRef(p);
+    SettingsMenu& settingsMenu = scenes::buildSettingsPanel(ui, [mainPanelRef] {
+        if (GameObject* g = mainPanelRef.get()) g->setActive(true);
+    });
+    Ref<SettingsMenu> sm(settingsMenu);
+    settingsBtn.onClick.add(settingsBtn, [sm, mainPanelRef] {
+        if (GameObject* g = mainPanelRef.get()) g->setActive(false);
+        if (SettingsMenu* s = sm.get()) s->Open();
+    });
 }
 
 void characterPanel(Menu& m, GameObject& ui) {

@@ -13,7 +13,9 @@
 #include "game/content/sounds.h"
 #include "game/content/track.h"
 #include "game/content/ui_kit.h"
+#include "game/frontend/settings_menu.h"
 #include "game/kit/mount_gait.h"
+#include "game/kit/palette_colour.h"
 #include "game/kit/pointing_hand.h"
 #include "game/kit/star_reveal.h"
 #include "game/mount/choose_controls.h"
@@ -24,6 +26,7 @@
 #include "game/race/race_map_item.h"
 #include "game/race/tutorial.h"
 #include "game/scenes/race_hud.h"
+#include "game/scenes/settings_screen.h"
 
 #include <cmath>
 #include <functional>
@@ -365,17 +368,30 @@ void buildRaceScreen(QuestManager& q) {
     q.nativePanel = hidden(cover(ui, "NativePanel", colours::shade));
 
     GameObject& pausePanel =
-        panel(ui, "PausePanel", {{0.5f, 0.5f}, {0, 0}, {520, 380}}, colours::panel);
+        panel(ui, "PausePanel", {{0.5f, 0.5f}, {0, 0}, {520, 450}}, colours::panel);
     label(pausePanel, "Title", "Paused", {{0.5f, 1.0f}, {0, -60}, {480, 80}}, 52);
-    Button& resume = button(pausePanel, "ResumeBtn", "Resume", {{0.5f, 0.5f}, {0, 0}, {300, 76}},
+    Button& resume = button(pausePanel, "ResumeBtn", "Resume", {{0.5f, 1.0f}, {0, -165}, {300, 76}},
                             colours::buttonGreen, 34);
     resume.onClick.add(qm, &QuestManager::Resume);
     clickSound(resume);
     q.resumeBtn = Ref<Button>(resume);
-    Button& pauseHome = button(pausePanel, "HomeBtn", "Home", {{0.5f, 0.0f}, {0, 70}, {300, 70}},
+    Button& pauseSettings = button(pausePanel, "SettingsBtn", "Settings",
+                                   {{0.5f, 1.0f}, {0, -260}, {300, 70}}, colours::button, 30);
+    clickSound(pauseSettings);
+    Button& pauseHome = button(pausePanel, "HomeBtn", "Home", {{0.5f, 1.0f}, {0, -350}, {300, 70}},
                                colours::buttonBlue, 30);
     pauseHome.onClick.add(qm, &QuestManager::GotoHome);
     clickSound(pauseHome);
+    // Settings open in the pause panel's place and give it back when done.
+    Ref<GameObject> pauseRef(pausePanel);
+    SettingsMenu& settingsMenu = buildSettingsPanel(ui, [pauseRef] {
+        if (GameObject* g = pauseRef.get()) g->setActive(true);
+    });
+    Ref<SettingsMenu> sm(settingsMenu);
+    pauseSettings.onClick.add(pauseSettings, [sm, pauseRef] {
+        if (GameObject* g = pauseRef.get()) g->setActive(false);
+        if (SettingsMenu* s = sm.get()) s->Open();
+    });
     q.pausePanel = hidden(pausePanel);
     // Back on the pause panel resumes, as Resume does (once it may).
     navigation(pausePanel, [qm] {
@@ -523,6 +539,7 @@ void buildProgressBar(QuestManager& q, const std::vector<Vec3>& mapPoints, int t
         if (!r.player) order.push_back(&r);
     for (const RacerMark& r : racers)
         if (r.player) order.push_back(&r);
+    int safeIndex = 0;
     for (const RacerMark* r : order) {
         if (!r->racer) continue;
         const float size = r->player ? 30.0f : 22.0f;
@@ -530,9 +547,13 @@ void buildProgressBar(QuestManager& q, const std::vector<Vec3>& mapPoints, int t
         Image& marker =
             picture(bar, r->racer->name() + "Marker", {{start, 0.5f}, {0, 0}, {size, size}},
                     "circle", r->player ? colours::text : r->silks);
-        if (r->player)
-            picture(marker.gameObject(), "Silks", {{0.5f, 0.5f}, {0, 0}, {22, 22}}, "circle",
-                    r->silks);
+        // The silks' colour, or a colour-safe one when the player asks for it.
+        Image& silks = r->player ? picture(marker.gameObject(), "Silks",
+                                           {{0.5f, 0.5f}, {0, 0}, {22, 22}}, "circle", r->silks)
+                                 : marker;
+        PaletteColour& palette = silks.gameObject().addComponent<PaletteColour>();
+        palette.normal = r->silks;
+        palette.safeIndex = safeIndex++;
         picture(marker.gameObject(), "Cap", {{0.5f, 0.5f}, {0, 0}, {10, 10}}, "circle", r->cap);
         marker.gameObject().setActive(false); // shown by its item once its racer races
         auto& item = r->racer->addComponent<RaceMapItem>();

@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
+#include "engine/input/key_bindings.h"
 #include "engine/input/virtual_input.h"
 
 #include <gtest/gtest.h>
@@ -172,3 +173,61 @@ TEST(NoSound, MissingDeviceMeansSilenceAndOneLine) {
 }
 
 } // namespace
+
+// The player's key bindings, on the keyboard: the bound key does what the
+// game key did, the game key stops doing it, the menus keep their own keys.
+TEST_F(Mapping, ABoundKeySteersAndTheOldOneNoLonger) {
+    engine::KeyBindings::define({
+        {.id = "steer_left", .title = "Steer left", .gameKey = KeyCode::LeftArrow},
+        {.id = "menu_left", .title = "Menu left", .gameKey = KeyCode::LeftArrow, .menu = true},
+    });
+    ASSERT_FALSE(engine::KeyBindings::bind("steer_left", KeyCode::J));
+    feed(key(SDL_SCANCODE_J, true));
+    frame();
+    EXPECT_TRUE(VirtualInput::getKey(KeyCode::LeftArrow));
+    EXPECT_LT(VirtualInput::getAxisRaw("Horizontal"), 0.0f);
+    EXPECT_FALSE(VirtualInput::getKey(KeyCode::J));
+    feed(key(SDL_SCANCODE_J, false));
+    feed(key(SDL_SCANCODE_LEFT, true));
+    frame();
+    EXPECT_FALSE(VirtualInput::getKey(KeyCode::LeftArrow)) << "the old key no longer steers";
+    feed(key(SDL_SCANCODE_LEFT, false));
+
+    // While the settings screen waits for a key, the key goes to it alone.
+    engine::KeyBindings::setCapturing(true);
+    feed(key(SDL_SCANCODE_K, true));
+    frame();
+    EXPECT_FALSE(VirtualInput::getKey(KeyCode::K));
+    EXPECT_EQ(engine::KeyBindings::takeCaptured(), KeyCode::K);
+    engine::KeyBindings::setCapturing(false);
+    engine::KeyBindings::define({});
+}
+
+TEST(KeyBindingsTable, RefusesAKeyAnotherActionOfTheSameKindHas) {
+    engine::KeyBindings::define({
+        {.id = "jump", .title = "Jump", .gameKey = KeyCode::Space},
+        {.id = "speed_up", .title = "Speed up", .gameKey = KeyCode::P},
+        {.id = "menu_press", .title = "Press", .gameKey = KeyCode::Return, .menu = true},
+    });
+    struct Case {
+        const char* action;
+        KeyCode key;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"jump", KeyCode::P, true},          // speed up has it
+        {"jump", KeyCode::Return, false},    // only a menu action has it
+        {"menu_press", KeyCode::P, false},   // menus and riding are apart
+        {"speed_up", KeyCode::Return, true}, // jump has it now
+        {"jump", KeyCode::Space, false},     // back to its own key
+        {"nothing", KeyCode::Q, true},       // no such action
+        {"jump", KeyCode::None, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(engine::KeyBindings::bind(c.action, c.key).has_value(), c.refused)
+            << c.action << " " << engine::keyDisplayName(c.key);
+    EXPECT_EQ(*engine::KeyBindings::bind("jump", KeyCode::P), "P is already Speed up");
+    engine::KeyBindings::resetToDefaults();
+    EXPECT_EQ(engine::KeyBindings::keyFor("menu_press"), KeyCode::Return);
+    engine::KeyBindings::define({});
+}
