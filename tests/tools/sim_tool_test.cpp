@@ -104,3 +104,17 @@ TEST_F(SimTool, TheSeedChangesTheRaceAndWarningsReachStandardError) {
     EXPECT_NE(nlohmann::json::parse(one.out)["game_seconds"],
               nlohmann::json::parse(two.out)["game_seconds"]);
 }
+
+TEST_F(SimTool, TheFirstRaceOnADataDirectoryReadsTheHintsThroughAndTheNextDoesNot) {
+    const std::string data = (dir / "data").string();
+    bool expected = true;
+    for (int race = 0; race < 2; ++race) {
+        SCOPED_TRACE(race);
+        const auto r = sim({"--level", "1", "--data-dir", data});
+        ASSERT_EQ(r.exit, 0) << r.err;
+        const auto line = nlohmann::json::parse(r.out);
+        EXPECT_EQ(line["tutorial"], expected);
+        EXPECT_EQ(line["finished"], true) << "the hints do not hold the race up";
+        expected = false;
+    }
+}

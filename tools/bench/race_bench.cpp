@@ -21,6 +21,7 @@ void BM_RaceFrame(benchmark::State& state) {
         Engine engine;
         registerGameScenes(engine);
         Prefs::setInt(prefs::CurrentLevel, 7); // three laps, four opponents, every obstacle group
+        Prefs::setInt(prefs::Tutorial, 1);     // hints seen: the race runs at full speed
         engine.openScene("Savana");
         createObject("Rider").addComponent<BotRider>(savana::track(), BotRider::Style::Bot);
         engine.runFrame(1.0 / 60);
