@@ -28,6 +28,7 @@ class AudioDevice {
 class DeviceMixer final : public engine::AudioMixer {
   public:
     explicit DeviceMixer(AudioDevice& device) : device_(device) {}
+    bool audible() const override { return device_.isOpen(); }
 
   protected:
     void render(double seconds) override;

@@ -53,6 +53,9 @@ class AudioMixer : public FrameHook {
     void advance(double seconds);
 
     void endFrame() override;
+    // Whether what it mixes reaches a listener (a sound device). Music that
+    // takes work to make is made only for an audible mixer.
+    virtual bool audible() const { return false; }
 
   protected:
     // The span of real time about to pass, before the voices move.

@@ -50,4 +50,7 @@ inline std::string bestTimeKey(int level) {
 inline std::string bestScoreKey(int level) {
     return "settings.best." + std::to_string(level) + ".score";
 }
+// The music's own volume, 0..1 (float; 0.6 until set). The sound button of
+// the main menu mutes it with everything else.
+inline constexpr std::string_view settingsMusicVolume = "settings.musicVolume";
 } // namespace prefs

@@ -3,6 +3,7 @@
 #include "game/content/ui_kit.h"
 #include "game/frontend/level_manger.h"
 #include "game/frontend/levels.h"
+#include "game/frontend/music_box.h"
 #include "game/kit/row_layout.h"
 #include "game/scenes/common.h"
 #include "game/scenes/level_table.h"
@@ -48,6 +49,7 @@ void buildIcon(GameObject& root) {
 } // namespace
 
 void buildLevelSelection(Scene&) {
+    MusicBox::play(MusicBox::Tune::Menu);
     scenes::mainCamera({0, 2, -10}, {0, 2, 0});
     GameObject& ui = canvas("LevelSelectionCanvas");
     cover(ui, "Background", Color{0.36f, 0.55f, 0.30f, 1.0f}, false);

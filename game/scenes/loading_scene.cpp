@@ -1,6 +1,7 @@
 // The loading screen: a tip, a spinner of dots, and one second later the track.
 #include "game/content/ui_kit.h"
 #include "game/frontend/loading.h"
+#include "game/frontend/music_box.h"
 #include "game/scenes/common.h"
 #include "game/scenes/level_table.h"
 #include "game/scenes/scene_builders.h"
@@ -9,6 +10,7 @@ using namespace engine;
 using namespace uikit;
 
 void buildLoading(Scene&) {
+    MusicBox::play(MusicBox::Tune::Menu);
     scenes::mainCamera({0, 2, -10}, {0, 2, 0});
     GameObject& ui = canvas("LoadingCanvas");
     cover(ui, "Background", Color{0.93f, 0.72f, 0.38f, 1.0f}, false);

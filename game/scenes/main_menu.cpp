@@ -13,6 +13,7 @@
 #include "game/content/ui_kit.h"
 #include "game/frontend/inappurchase.h"
 #include "game/frontend/main_menu.h"
+#include "game/frontend/music_box.h"
 #include "game/frontend/prefs_keys.h"
 #include "game/frontend/reward_claims.h"
 #include "game/frontend/set_up_jockey.h"
@@ -779,6 +780,7 @@ Shop shop(MainMenu& menu) {
 } // namespace
 
 void buildMainMenu(Scene&) {
+    MusicBox::play(MusicBox::Tune::Menu);
     content::defineFrontEndSprites();
     paddock();
 

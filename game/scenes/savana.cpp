@@ -15,6 +15,7 @@
 #include "game/content/models.h"
 #include "game/content/scenery.h"
 #include "game/content/sounds.h"
+#include "game/frontend/music_box.h"
 #include "game/kit/camera_fly_through.h"
 #include "game/kit/mount_gait.h"
 #include "game/kit/smooth_follow.h"
@@ -397,6 +398,7 @@ void buildCameras(QuestManager& q) {
 } // namespace
 
 void buildSavana(Scene& scene) {
+    MusicBox::play(MusicBox::Tune::Race);
     scenes::sun({50, -35, 0}, {1.0f, 0.94f, 0.82f, 1}, {0.52f, 0.47f, 0.40f, 1},
                 {0.80f, 0.84f, 0.88f, 1}, 150.0f, 1700.0f);
     buildWorld();
