@@ -15,6 +15,7 @@
 #include "app/script.h"
 #include "app/ui_renderer.h"
 #include "app/window.h"
+#include "app/window_placement.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -30,6 +31,7 @@
 #include "engine/ui/hold_button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 
 #if HOOFBEAT_WITH_GAME && __has_include("game/scenes/scenes.h")
 #include "game/frontend/settings.h"
@@ -116,6 +118,13 @@ class Game final : public ScriptHost {
     void requestScreenshot(const std::string& file) override { pendingShot_ = file; }
     std::string sceneName() override { return engine_->activeScene().name(); }
     std::optional<std::string> text(const std::string& object, std::string* why) override;
+    std::string layoutProblems() override {
+        std::string all;
+        if (const engine::UiSystem* ui = engine::UiSystem::find())
+            for (const std::string& p : ui->layoutProblems())
+                all += (all.empty() ? "" : "; ") + p;
+        return all;
+    }
 
   private:
     bool setUp(int* exitCode);
@@ -361,7 +370,8 @@ bool Game::setUp(int* exitCode) {
     window_ = std::make_unique<Window>();
     std::string error;
     // A fixed-step run is a measurement or a test: it runs as fast as it can.
-    if (!window_->open("Hoofbeat", !options_.fixedDt, &error)) {
+    const WindowPlacement placement = choosePlacement(loadPlacement(), Window::usableDisplays());
+    if (!window_->open("Hoofbeat", !options_.fixedDt, placement, &error)) {
         std::fprintf(stderr, "hoofbeat: %s\n", error.c_str());
         return false;
     }
@@ -450,8 +460,11 @@ void Game::handleEvents() {
         }
         if (e.type == SDL_WINDOWEVENT) {
             switch (e.window.event) {
+            case SDL_WINDOWEVENT_MOVED:
+                window_->windowChanged();
+                break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                window_->refreshSize();
+                window_->windowChanged();
                 SDL_GetWindowSize(window_->handle(), &ww, &wh);
                 engine::Screen::setSize(window_->width(), window_->height());
                 break;
@@ -468,6 +481,7 @@ void Game::handleEvents() {
         if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
             window_->toggleFullscreen();
             engine::Screen::setSize(window_->width(), window_->height());
+            savePlacement(window_->placement());
             continue;
         }
         input_->handle(e, ww, wh, window_->width(), window_->height());
@@ -589,6 +603,8 @@ int Game::run() {
             engine::Log::line("script: ", script_->stepCount(), " steps passed");
         }
     }
+    // The next run opens the window as this one leaves it.
+    savePlacement(window_->placement());
     if (options_.frames) std::printf("%s\n", stats.line().c_str());
     std::fflush(stdout);
     if (screenshotFailed_ && exitCode == 0) exitCode = 1;

@@ -88,6 +88,12 @@ Script parseScript(const std::string& text, const std::string& fileName,
         if (!nextToken(line, pos, a) || !nextToken(line, pos, b) || !nextToken(line, pos, extra))
             return bad("unclosed quote");
         if (!extra.empty()) return bad("too many words");
+        if (verb == "expect-layout") {
+            if (!a.empty()) return bad("expect-layout takes nothing");
+            step.kind = ScriptStep::Kind::ExpectLayout;
+            script.steps.push_back(step);
+            continue;
+        }
         if (verb == "click" || verb == "expect-scene" || verb == "screenshot") {
             if (a.empty() || !b.empty()) return bad(verb + " takes one name");
             step.kind = verb == "click"          ? ScriptStep::Kind::Click
@@ -242,6 +248,10 @@ bool ScriptRunner::beforeFrame(ScriptHost& host, double dt) {
                                   *found + "'");
         break;
     }
+    case ScriptStep::Kind::ExpectLayout:
+        if (std::string problems = host.layoutProblems(); !problems.empty())
+            return fail(step, "expect-layout in scene " + host.sceneName() + ": " + problems);
+        break;
     }
     return true;
 }

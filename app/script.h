@@ -10,6 +10,8 @@
 //   screenshot FILE.png   save the next frame drawn
 //   expect-scene NAME     the running scene is NAME
 //   expect-text NAME TEXT the text on that object reads TEXT (rest of the line)
+//   expect-layout         every control and text shown lies inside the window,
+//                         and no two controls in view overlap
 //
 // '#' starts a comment line; names with spaces go in double quotes.
 
@@ -22,7 +24,7 @@
 namespace app {
 
 struct ScriptStep {
-    enum class Kind { Click, Hold, Key, Wait, Screenshot, ExpectScene, ExpectText };
+    enum class Kind { Click, Hold, Key, Wait, Screenshot, ExpectScene, ExpectText, ExpectLayout };
     Kind kind{};
     int line = 0;
     std::string name; // object, key, file or scene
@@ -57,6 +59,8 @@ class ScriptHost {
     virtual std::string sceneName() = 0;
     // The object's text, or nullopt with the reason in *why.
     virtual std::optional<std::string> text(const std::string& object, std::string* why) = 0;
+    // What is wrong with the screen's layout now; empty when nothing is.
+    virtual std::string layoutProblems() { return {}; }
 };
 
 class ScriptRunner {

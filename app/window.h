@@ -2,6 +2,9 @@
 // The game's one window and its OpenGL 3.3 core context.
 
 #include <string>
+#include <vector>
+
+#include "app/window_placement.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -10,8 +13,13 @@ namespace app {
 
 class Window {
   public:
-    // Opens a 1280 x 720 resizable window; false with the reason in *error.
-    bool open(const std::string& title, bool vsync, std::string* error);
+    // Opens a resizable window where `placement` says (see
+    // window_placement.h); false with the reason in *error.
+    bool open(const std::string& title, bool vsync, const WindowPlacement& placement,
+              std::string* error);
+    // The usable area of every display, the first display first (SDL's
+    // video must be up).
+    static std::vector<ScreenRect> usableDisplays();
     ~Window();
 
     void toggleFullscreen();
@@ -21,6 +29,11 @@ class Window {
     void resizeTo(int width, int height);
     // Swapping waits for the screen (adaptive where the driver has it) or not.
     void setVsync(bool on);
+    // Where the window is now: its windowed size and position (the last
+    // ones it had while not fullscreen) and whether it is fullscreen.
+    WindowPlacement placement() const;
+    // After the window system moved or resized it.
+    void windowChanged();
     void swap();
     // Drawable size in pixels (never below 1 x 1).
     int width() const { return width_; }
@@ -35,6 +48,7 @@ class Window {
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     int width_ = 1280, height_ = 720;
+    ScreenRect windowed_;
     bool vsync_ = false;
 };
 

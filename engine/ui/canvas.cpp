@@ -32,6 +32,8 @@ void Canvas::setMatchWidthOrHeight(float match) {
 
 float Canvas::scaleFactor() const {
     const Vec2 screen = Screen::size();
+    if (mode_ == ScaleMode::Expand)
+        return std::min(screen.x / reference_.x, screen.y / reference_.y);
     const float byWidth = std::log2(screen.x / reference_.x);
     const float byHeight = std::log2(screen.y / reference_.y);
     return std::exp2(byWidth + (byHeight - byWidth) * match_);

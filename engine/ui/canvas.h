@@ -6,7 +6,11 @@
 // the geometric blend (by matchWidthOrHeight, 0 = width only, 1 = height
 // only, default 0.5) of screen width / reference width and screen height /
 // reference height. A 1920 x 1080 screen scales by 1.5 whatever the blend; on
-// other shapes the anchors take up the difference.
+// other shapes the anchors take up the difference. A canvas that must never
+// lose any of its reference area (a menu laid out edge to edge) uses
+// ScaleMode::Expand instead: the smaller of the two ratios, so the whole
+// reference rectangle always fits and the screen's extra room goes to the
+// anchors.
 //
 // A UiRect places its object inside its parent's rectangle: the anchors pick
 // a point or a stretch of the parent (0..1 from its bottom-left corner), the
@@ -28,7 +32,11 @@ namespace engine {
 
 class Canvas : public Component {
   public:
+    enum class ScaleMode { MatchWidthOrHeight, Expand };
     Canvas();
+
+    ScaleMode scaleMode() const { return mode_; }
+    void setScaleMode(ScaleMode mode) { mode_ = mode; }
 
     // Higher sort orders draw later, on top, and take pointer presses first.
     int sortOrder() const { return sortOrder_; }
@@ -52,6 +60,7 @@ class Canvas : public Component {
     int sortOrder_ = 0;
     Vec2 reference_{1280.0f, 720.0f};
     float match_ = 0.5f;
+    ScaleMode mode_ = ScaleMode::MatchWidthOrHeight;
     std::uint64_t serial_;
 };
 

@@ -41,6 +41,7 @@ Selectable* FocusGroup::selected() const {
 
 void FocusGroup::onDisable() {
     selected_ = nullptr;
+    moved_ = false;
 }
 
 } // namespace engine

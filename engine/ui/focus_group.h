@@ -34,7 +34,9 @@ class FocusGroup : public Component {
     // False: the group selects nothing (a screen played with the riding keys
     // that only has a back action).
     bool navigable = true;
-    // Selected when the group first comes on top (else the first control).
+    // Selected when the group first comes on top (else the first control);
+    // if it cannot be selected yet (a button that opens after a moment), it
+    // takes the selection once it can, unless the player has moved it.
     Ref<Selectable> first;
     // The back key: Escape, or B on a gamepad.
     UiEvent<> onCancel;
@@ -49,6 +51,7 @@ class FocusGroup : public Component {
   private:
     friend class UiSystem;
     Ref<Selectable> selected_;
+    bool moved_ = false; // by the player since the group came up
 };
 
 } // namespace engine

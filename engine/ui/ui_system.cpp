@@ -1,15 +1,18 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 
 namespace engine {
 
@@ -133,6 +136,68 @@ bool UiSystem::isPointerOverUi(Vec2 p) const {
     return topHit(p) != nullptr;
 }
 
+// ---- layout check -----------------------------------------------------------------
+
+std::vector<std::string> UiSystem::layoutProblems() const {
+    const Vec2 screen = Screen::size();
+    constexpr float kSlack = 0.5f; // pixels of rounding
+    auto outside = [&](const Rect& r) {
+        return r.x < -kSlack || r.y < -kSlack || r.x + r.width > screen.x + kSlack ||
+               r.y + r.height > screen.y + kSlack;
+    };
+    auto describe = [](const GameObject& g, const Rect& r) {
+        return "\"" + g.name() + "\" at " + std::to_string(int(std::lround(r.x))) + "," +
+               std::to_string(int(std::lround(r.y))) + " size " +
+               std::to_string(int(std::lround(r.width))) + "x" +
+               std::to_string(int(std::lround(r.height)));
+    };
+    std::vector<std::string> out;
+    struct Control {
+        const Selectable* s;
+        Rect r;
+    };
+    std::vector<Control> controls;
+    visit([&](const Node& n) {
+        const Rect& r = n.layout->rect;
+        for (const auto& c : n.object->components()) {
+            if (!c->isActiveAndEnabled()) continue;
+            if (const auto* s = dynamic_cast<const Selectable*>(c.get())) {
+                if (outside(r))
+                    out.push_back("control " + describe(*n.object, r) + " is off screen");
+                controls.push_back({s, r});
+                break;
+            }
+            if (const auto* t = dynamic_cast<const Text*>(c.get()); t && !t->text().empty()) {
+                if (outside(r)) out.push_back("text " + describe(*n.object, r) + " is off screen");
+                break;
+            }
+        }
+    });
+    auto inside = [](const Transform* t, const Transform* ancestor) {
+        for (; t; t = t->parent())
+            if (t == ancestor) return true;
+        return false;
+    };
+    std::vector<const Control*> inView;
+    for (const Control& c : controls)
+        if (selectableAt(c.r.center()) == c.s) inView.push_back(&c);
+    for (std::size_t i = 0; i < inView.size(); ++i)
+        for (std::size_t j = i + 1; j < inView.size(); ++j) {
+            const Control& a = *inView[i];
+            const Control& b = *inView[j];
+            const float w = std::min(a.r.x + a.r.width, b.r.x + b.r.width) - std::max(a.r.x, b.r.x);
+            const float h =
+                std::min(a.r.y + a.r.height, b.r.y + b.r.height) - std::max(a.r.y, b.r.y);
+            if (w <= kSlack || h <= kSlack) continue;
+            if (inside(&a.s->transform(), &b.s->transform()) ||
+                inside(&b.s->transform(), &a.s->transform()))
+                continue;
+            out.push_back("controls " + describe(a.s->gameObject(), a.r) + " and " +
+                          describe(b.s->gameObject(), b.r) + " overlap");
+        }
+    return out;
+}
+
 // ---- focus ------------------------------------------------------------------------
 
 InputField* UiSystem::focusedField() const {
@@ -209,6 +274,7 @@ void UiSystem::select(Selectable* control) {
     const auto now = g->controls();
     if (std::find(now.begin(), now.end(), control) == now.end()) return;
     g->selected_ = control;
+    g->moved_ = true;
     showSelection();
 }
 
@@ -220,12 +286,15 @@ void UiSystem::refreshGroup() {
     }
     // A group with nothing selected (new, or its control went away) takes
     // its first choice.
-    if (g && !g->selected()) {
+    if (g) {
         const auto now = g->controls();
         Selectable* first = g->first.get();
-        if (!first || std::find(now.begin(), now.end(), first) == now.end())
-            first = now.empty() ? nullptr : now.front();
-        g->selected_ = first;
+        const bool firstReady = first && std::find(now.begin(), now.end(), first) != now.end();
+        if (!g->selected()) {
+            g->selected_ = firstReady ? first : now.empty() ? nullptr : now.front();
+        } else if (firstReady && !g->moved_ && g->selected() != first) {
+            g->selected_ = first;
+        }
     }
     showSelection();
 }
@@ -242,6 +311,7 @@ void UiSystem::showSelection() {
 void UiSystem::move(UiCommand command) {
     FocusGroup* g = group_.get();
     if (!g) return;
+    g->moved_ = true;
     const auto all = g->controls();
     if (all.empty()) return;
     Selectable* from = g->selected();

@@ -26,6 +26,7 @@
 // engine.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -73,6 +74,12 @@ class UiSystem : public SceneSystem, public InputStageListener {
 
     InputField* focusedField() const;
     void setFocus(InputField* field);
+
+    // Faults of the layout on the current screen, one line each: a control
+    // or a text with something to show that reaches outside the screen, and
+    // two controls in view (not covered by something drawn over them) that
+    // overlap, unless one is inside the other. Empty when there are none.
+    std::vector<std::string> layoutProblems() const;
 
     // Queues a command for the next frame (the current engine's system).
     static void navigate(UiCommand command);

@@ -14,8 +14,15 @@ GameObject& placed(GameObject& parent, const std::string& name, const Place& p) 
 
 GameObject& canvas(const std::string& name, int sortOrder) {
     GameObject& g = createObject(name);
-    g.addComponent<Canvas>().setSortOrder(sortOrder);
+    screenCanvas(g, sortOrder);
     return g;
+}
+
+Canvas& screenCanvas(GameObject& object, int sortOrder) {
+    Canvas& c = object.addComponent<Canvas>();
+    c.setSortOrder(sortOrder);
+    c.setScaleMode(Canvas::ScaleMode::Expand);
+    return c;
 }
 
 GameObject& group(GameObject& parent, const std::string& name, Place place) {

@@ -44,7 +44,11 @@ inline constexpr Color gold{1.0f, 0.80f, 0.20f, 1.0f};
 inline constexpr Color shade{0.0f, 0.0f, 0.0f, 0.55f};
 } // namespace colours
 
+// Screens scale so that the whole 1280 x 720 layout always fits (the
+// canvas's Expand mode): nothing is cut off on a 4:3 or a 16:10 window.
 GameObject& canvas(const std::string& name, int sortOrder = 0);
+// The same canvas on an object made elsewhere.
+engine::Canvas& screenCanvas(GameObject& object, int sortOrder = 0);
 // An empty rectangle to group things.
 GameObject& group(GameObject& parent, const std::string& name, Place place);
 // A rectangle stretched over its whole parent.

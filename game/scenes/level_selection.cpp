@@ -1,5 +1,6 @@
 // The level map: one icon per level on two zigzag rows, and a way back home.
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus_group.h"
 #include "game/content/ui_kit.h"
 #include "game/frontend/level_manger.h"
 #include "game/frontend/levels.h"
@@ -46,6 +47,21 @@ void buildIcon(GameObject& root) {
     best.gameObject().setActive(false);
     icon.BestTime = Ref<Text>(best);
 }
+// Selects the newest level open to play, once the icons have come up.
+class SelectNewestLevel : public Component {
+  public:
+    Ref<FocusGroup> group;
+    void update() override {
+        FocusGroup* g = group.get();
+        if (!g) return;
+        Selectable* newest = nullptr;
+        for (Selectable* s : g->controls())
+            if (s->getComponent<Levels>()) newest = s;
+        if (!newest) return;
+        g->first = Ref<Selectable>(newest);
+        setEnabled(false);
+    }
+};
 } // namespace
 
 void buildLevelSelection(Scene&) {
@@ -74,4 +90,10 @@ void buildLevelSelection(Scene&) {
     home.onClick.add(home, [] {
         if (LevelManger* p = LevelManger::ins.get()) p->MainMenu();
     });
+    // The keys: the arrows walk the icons, the back key goes home.
+    FocusGroup& nav = ui.addComponent<FocusGroup>();
+    nav.onCancel.add(nav, [] {
+        if (LevelManger* p = LevelManger::ins.get()) p->MainMenu();
+    });
+    ui.addComponent<SelectNewestLevel>().group = Ref<FocusGroup>(nav);
 }

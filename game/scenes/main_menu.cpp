@@ -305,13 +305,14 @@ void namePanel(Menu& m, GameObject& ui) {
 // The reward screens: seven days of the calendar and two timed gifts.
 void bonusPanel(Menu& m, GameObject& ui, GameObject& prompts) {
     MainMenu& menu = *m.menu;
-    GameObject& p = hidden(panel(ui, "getBonusPnl", {{0.5f, 0.5f}, {0, 0}, {1180, 560}}));
+    // Under the sound button's corner, not over it.
+    GameObject& p = hidden(panel(ui, "getBonusPnl", {{0.5f, 0.5f}, {0, -22}, {1100, 540}}));
     menu.getBonusPnl = p;
     label(p, "BonusTitle", "Daily bonus", {{0.5f, 1.0f}, {0, -45}, {800, 60}}, 42, colours::gold);
 
     // What a claim shows: the prize and its message.
     GameObject& reward = hidden(panel(prompts, "RewardPnl", {{0.5f, 0.5f}, {0, 0}, {560, 380}},
-                                      Color{0.10f, 0.12f, 0.16f, 0.98f}));
+                                      Color{0.18f, 0.24f, 0.36f, 1.0f}));
     Image& prize = picture(reward, "RewardPicture", {{0.5f, 0.62f}, {0, 0}, {130, 130}}, "gem");
     Text& message =
         label(reward, "RewardText", "", {{0.5f, 0.35f}, {0, 0}, {520, 60}}, 36, colours::gold);
@@ -319,7 +320,7 @@ void bonusPanel(Menu& m, GameObject& ui, GameObject& prompts) {
                        colours::buttonGreen),
                 reward);
 
-    GameObject& daily = group(p, "DailyRewards", {{0.5f, 0.62f}, {0, 0}, {1120, 210}});
+    GameObject& daily = group(p, "DailyRewards", {{0.5f, 0.62f}, {0, 0}, {1060, 210}});
     DailyRewards& calendar = daily.addComponent<DailyRewards>();
     calendar.dayKey = std::string(prefs::DailyRewardDay);
     calendar.indexKey = std::string(prefs::DailyRewardIndex);
@@ -334,7 +335,7 @@ void bonusPanel(Menu& m, GameObject& ui, GameObject& prompts) {
         const std::string id = "Day" + std::to_string(d) + "Btn";
         const rewards::Reward& r = calendar.days[static_cast<std::size_t>(d - 1)];
         GameObject& tile = group(
-            daily, id, {{0.5f, 0.5f}, {(static_cast<float>(d) - 4.0f) * 156.0f, 0}, {144, 200}});
+            daily, id, {{0.5f, 0.5f}, {(static_cast<float>(d) - 4.0f) * 150.0f, 0}, {138, 200}});
         tile.addComponent<Image>("rounded_panel", colours::panelLight);
         Button& b = tile.addComponent<Button>();
         b.onClick.add(calendar, &DailyRewards::collect, d);
@@ -458,7 +459,7 @@ GameObject& jockeySetup(GameObject& menuRoot) {
     setup.Tex = content::jockeyOutfits();
 
     GameObject& ui = createObject("JockeyCanvas", &root.transform());
-    ui.addComponent<Canvas>().setSortOrder(1);
+    screenCanvas(ui, 1);
     GameObject& p = panel(ui, "JockeyPanel", {{0.75f, 0.5f}, {0, 0}, {480, 600}});
     label(p, "JockeyTitle", "Your jockey", {{0.5f, 1.0f}, {0, -50}, {440, 60}}, 44, colours::gold);
     label(p, "OutfitTitle", "Silks", {{0.5f, 1.0f}, {0, -115}, {440, 40}}, 30);
@@ -527,7 +528,7 @@ GameObject& shopMode(GameObject& shop, const std::string& name, float x,
     setting.Camera = cam;
     stage(mode, name + "Stage", x + kMountSpacing * 2.0f, 60.0f);
     GameObject& ui = createObject(name + "Canvas", &mode.transform());
-    ui.addComponent<Canvas>().setSortOrder(1);
+    screenCanvas(ui, 1);
     for (std::size_t i = 0; i < offers.size(); ++i) {
         const MountOffer& o = offers[i];
         const float mx = x + kMountSpacing * static_cast<float>(i);
@@ -675,7 +676,7 @@ Shop shop(MainMenu& menu) {
     s.show = &shopMode(root, "ShowInApp", kShowStageX, show, store.playerData[1], true);
 
     GameObject& ui = createObject("ShopCanvas", &root.transform());
-    ui.addComponent<Canvas>().setSortOrder(2);
+    screenCanvas(ui, 2);
     // The balances and the player's name along the top.
     GameObject& bar = panel(ui, "ShopBar", {{0.5f, 1.0f}, {0, -45}, {1240, 76}});
     picture(bar, "CoinIcon", {{0.0f, 0.5f}, {45, 0}, {50, 50}}, "coin");
@@ -687,7 +688,9 @@ Shop shop(MainMenu& menu) {
     store.GemsText = label(bar, "GemsText", "0", {{0.0f, 0.5f}, {450, 0}, {150, 50}}, 32,
                            colours::gold, TextAnchor::MiddleLeft);
     Text& name =
-        label(bar, "PlayerNameInApp", Prefs::getString(prefs::PlayerName),
+        label(bar, "PlayerNameInApp",
+              Prefs::getString(prefs::PlayerName).empty() ? Prefs::getString(prefs::JockeyName)
+                                                          : Prefs::getString(prefs::PlayerName),
               {{1.0f, 0.5f}, {-380, 0}, {420, 50}}, 32, colours::text, TextAnchor::MiddleRight);
     menu.PlayerNameInApp = name;
     Button& map = iconButton(bar, "ShopMapBtn", "star", {{1.0f, 0.5f}, {-125, 0}, {60, 60}},
@@ -800,7 +803,7 @@ void buildMainMenu(Scene&) {
     menuCamera.getComponent<Camera>()->setFieldOfView(45.0f);
     scenes::orbitingMenuCamera(menuCamera, {-2.0f, 0.0f, 2.0f});
     GameObject& ui = createObject("MenuCanvas", &root.transform());
-    ui.addComponent<Canvas>();
+    screenCanvas(ui);
     mainPanel(m, ui);
     characterPanel(m, ui);
     modePanel(m, ui);

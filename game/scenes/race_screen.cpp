@@ -397,7 +397,7 @@ void buildRaceScreen(QuestManager& q) {
     navigation(pausePanel, [qm] {
         if (QuestManager* x = qm.get())
             if (Button* b = x->resumeBtn.get()) b->click();
-    });
+    }).first = Ref<Selectable>(resume);
 
     GameObject& success =
         panel(ui, "SuccessPanel", {{0.5f, 0.5f}, {0, 20}, {760, 560}}, colours::panel);

@@ -168,3 +168,26 @@ TEST_F(Menu, TheMouseOverAControlSelectsIt) {
     frame();
     EXPECT_EQ(selected(), &right);
 }
+
+TEST_F(Menu, AFirstChoiceThatOpensAfterAMomentTakesTheSelectionUnlessThePlayerMovedIt) {
+    panel.setActive(false);
+    frame();
+    group.first = Ref<Selectable>(bottom);
+    bottom.setInteractable(false);
+    panel.setActive(true);
+    frame();
+    EXPECT_EQ(selected(), &top);
+    bottom.setInteractable(true);
+    frame();
+    EXPECT_EQ(selected(), &bottom);
+    // Shown again, the player moves before the first choice opens: it stays.
+    panel.setActive(false);
+    frame();
+    bottom.setInteractable(false);
+    panel.setActive(true);
+    send({UiCommand::Down});
+    ASSERT_EQ(selected(), &middle);
+    bottom.setInteractable(true);
+    frame();
+    EXPECT_EQ(selected(), &middle);
+}

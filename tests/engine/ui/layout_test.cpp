@@ -106,6 +106,26 @@ TEST_F(UiTest, CanvasRefusesABadReferenceSizeAndClampsTheBlend) {
     EXPECT_FLOAT_EQ(canvas.scaleFactor(), 1.5f); // height only
 }
 
+TEST_F(UiTest, AnExpandingCanvasAlwaysFitsTheWholeReferenceLayout) {
+    canvas.setScaleMode(Canvas::ScaleMode::Expand);
+    // A panel as wide as the reference layout, at its centre.
+    auto& go = element("Wide", {0, 0}, {1280, 720});
+    const struct {
+        int w, h;
+        float scale;
+    } screens[] = {{1024, 600, 0.8f},  {1024, 768, 0.8f},  {1280, 720, 1.0f},
+                   {1920, 1080, 1.5f}, {2560, 1080, 1.5f}, {3840, 2160, 3.0f}};
+    for (const auto& sc : screens) {
+        Screen::setSize(sc.w, sc.h);
+        EXPECT_FLOAT_EQ(canvas.scaleFactor(), sc.scale) << sc.w << "x" << sc.h;
+        const Rect r = go.getComponent<UiRect>()->rect();
+        EXPECT_GE(r.x, -0.01f) << sc.w << "x" << sc.h;
+        EXPECT_GE(r.y, -0.01f) << sc.w << "x" << sc.h;
+        EXPECT_LE(r.x + r.width, sc.w + 0.01f) << sc.w << "x" << sc.h;
+        EXPECT_LE(r.y + r.height, sc.h + 0.01f) << sc.w << "x" << sc.h;
+    }
+}
+
 TEST_F(UiTest, DrawListRunsCanvasesBySortOrderThenParentsBeforeChildren) {
     auto& back = element("Back", {0, 0}, {100, 100});
     back.addComponent<Image>();
@@ -125,4 +145,32 @@ TEST_F(UiTest, DrawListRunsCanvasesBySortOrderThenParentsBeforeChildren) {
     for (const auto& item : UiSystem::current().drawList())
         order.push_back(item.graphic->gameObject().name());
     EXPECT_EQ(order, (std::vector<std::string>{"Back", "Label", "Front", "Popup"}));
+}
+
+TEST_F(UiTest, TheLayoutCheckFindsControlsAndTextsOffScreenAndControlsThatOverlap) {
+    Screen::setSize(1280, 720);
+    button("Inside", {0, 0});
+    EXPECT_TRUE(UiSystem::current().layoutProblems().empty());
+    // Half a button past the right edge, and a text under the bottom edge.
+    button("Edge", {600, 200});
+    element("Caption", {0, -370}, {200, 40}).addComponent<Text>("hello");
+    element("Blank", {0, -370}, {200, 40}).addComponent<Text>(""); // nothing to show
+    auto problems = UiSystem::current().layoutProblems();
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find("\"Edge\""), std::string::npos) << problems[0];
+    EXPECT_NE(problems[1].find("\"Caption\""), std::string::npos) << problems[1];
+    findObject("Edge")->setActive(false);
+    findObject("Caption")->setActive(false);
+    // Two buttons side by side that overlap by 20 pixels.
+    button("Left", {-300, -200});
+    button("Right", {-120, -200});
+    problems = UiSystem::current().layoutProblems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("overlap"), std::string::npos) << problems[0];
+    // A prompt's panel drawn over them covers both: out of view, no fault.
+    auto& prompt = element("Prompt", {-200, -150}, {600, 300});
+    prompt.addComponent<Image>("rounded_panel");
+    button("Ok", {0, 100}, {100, 60}, &prompt.transform());
+    problems = UiSystem::current().layoutProblems();
+    EXPECT_TRUE(problems.empty()) << problems.front();
 }

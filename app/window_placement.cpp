@@ -1,0 +1,77 @@
+#include "app/window_placement.h"
+
+#include "engine/services/preferences.h"
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+constexpr const char* kX = "settings.window.x";
+constexpr const char* kY = "settings.window.y";
+constexpr const char* kW = "settings.window.width";
+constexpr const char* kH = "settings.window.height";
+constexpr const char* kFull = "settings.window.fullscreen";
+
+long long overlap(const ScreenRect& a, const ScreenRect& b) {
+    const long long w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+    const long long h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+} // namespace
+
+ScreenRect firstRunWindow(const ScreenRect& u) {
+    if (u.w <= 0 || u.h <= 0) return {0, 0, 1280, 720};
+    // The largest 16:9 rectangle that fits the usable area.
+    const int fitW = std::min(u.w, u.h * 16 / 9);
+    int w = fitW * 85 / 100;
+    if (w < 1280) w = std::min(1280, fitW);
+    const int h = w * 9 / 16;
+    return {u.x + (u.w - w) / 2, u.y + (u.h - h) / 2, w, h};
+}
+
+WindowPlacement choosePlacement(const std::optional<WindowPlacement>& saved,
+                                const std::vector<ScreenRect>& usable) {
+    const ScreenRect first = usable.empty() ? ScreenRect{0, 0, 0, 0} : usable.front();
+    WindowPlacement fresh{firstRunWindow(first), false};
+    if (!saved || saved->rect.w <= 0 || saved->rect.h <= 0) return fresh;
+    // The display that holds most of the remembered window; a quarter of it
+    // on some display is enough to keep it there.
+    const ScreenRect& r = saved->rect;
+    const ScreenRect* best = nullptr;
+    long long most = 0;
+    for (const ScreenRect& d : usable)
+        if (const long long o = overlap(r, d); o > most) {
+            most = o;
+            best = &d;
+        }
+    if (!best || most * 4 < static_cast<long long>(r.w) * r.h) {
+        fresh.fullscreen = saved->fullscreen;
+        return fresh;
+    }
+    const ScreenRect& d = *best;
+    ScreenRect out = r;
+    out.w = std::clamp(out.w, std::min(kMinWindowWidth, d.w), d.w);
+    out.h = std::clamp(out.h, std::min(kMinWindowHeight, d.h), d.h);
+    out.x = std::clamp(out.x, d.x, d.x + d.w - out.w);
+    out.y = std::clamp(out.y, d.y, d.y + d.h - out.h);
+    return {out, saved->fullscreen};
+}
+
+std::optional<WindowPlacement> loadPlacement() {
+    engine::PreferenceStore& s = engine::Prefs::store();
+    if (!s.hasKey(kW) || !s.hasKey(kH)) return std::nullopt;
+    return WindowPlacement{{s.getInt(kX), s.getInt(kY), s.getInt(kW), s.getInt(kH)},
+                           s.getInt(kFull) != 0};
+}
+
+void savePlacement(const WindowPlacement& p) {
+    engine::PreferenceStore& s = engine::Prefs::store();
+    s.setInt(kX, p.rect.x);
+    s.setInt(kY, p.rect.y);
+    s.setInt(kW, p.rect.w);
+    s.setInt(kH, p.rect.h);
+    s.setInt(kFull, p.fullscreen ? 1 : 0);
+}
+
+} // namespace app
