@@ -85,10 +85,12 @@ inline GameRun runCommand(std::vector<std::string> argv, const fs::path& dir) {
 }
 
 // Runs the game (the built one unless `game` names another) with `args` in its
-// own 1280 x 720 virtual X server, killed after `seconds`. Distinct starting
-// display numbers keep parallel tests out of each other's way.
+// own virtual X server (1280 x 720 unless `screen` says "WxH"), killed after
+// `seconds`. Distinct starting display numbers keep parallel tests out of each
+// other's way.
 inline GameRun runInWindow(std::vector<std::string> args, const fs::path& dir, int seconds,
-                           const fs::path& game = gamePath()) {
+                           const fs::path& game = gamePath(),
+                           const std::string& screen = "1280x720") {
     static std::atomic<int> counter{0};
     const int display = 140 + (getpid() % 400) + 7 * counter++;
     std::vector<std::string> argv = {"timeout",    "-k",
@@ -96,7 +98,7 @@ inline GameRun runInWindow(std::vector<std::string> args, const fs::path& dir, i
                                      "xvfb-run",   "-a",
                                      "-n",         std::to_string(display),
                                      "-f",         (dir / "Xauthority").string(),
-                                     "-s",         "-screen 0 1280x720x24 -nolisten tcp",
+                                     "-s",         "-screen 0 " + screen + "x24 -nolisten tcp",
                                      game.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     return runCommand(std::move(argv), dir);
