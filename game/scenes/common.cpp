@@ -1,5 +1,9 @@
 #include "game/scenes/common.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "game/frontend/level_manger.h"
@@ -32,6 +36,38 @@ GameObject& sun(const Vec3& eulerDegrees, Color colour, Color ambient, Color fog
     RenderSettings::fogStart = fogStart;
     RenderSettings::fogEnd = fogEnd;
     return s;
+}
+
+GameObject& courseWalls(const Track& course, float offset, float height) {
+    GameObject& walls = createObject("CourseWalls");
+    // Pieces about 3 m long along the centre line; each one spans the chord
+    // between its two ends on its side, plus a little overlap.
+    const int pieces = std::max(8, static_cast<int>(course.length() / 3.0f));
+    const float step = course.length() / static_cast<float>(pieces);
+    constexpr float kThickness = 1.0f, kOverlap = 0.6f;
+    for (int i = 0; i < pieces; ++i) {
+        const float a = step * static_cast<float>(i), b = a + step;
+        for (float side : {-1.0f, 1.0f}) {
+            // The wall's inner face on the offset line; its body outside it.
+            const float out = offset + kThickness * 0.5f;
+            const Vec3 pa = course.pointAt(a) + course.rightAt(a) * (side * out);
+            const Vec3 pb = course.pointAt(b) + course.rightAt(b) * (side * out);
+            Vec3 along = pb - pa;
+            along.y = 0.0f;
+            const float len = std::sqrt(along.x * along.x + along.z * along.z);
+            if (len < 1e-3f) continue;
+            GameObject& piece = createObject("Wall", &walls.transform());
+            piece.setTag("Wall");
+            Vec3 mid = (pa + pb) * 0.5f;
+            mid.y = 0.0f;
+            piece.transform().setPosition(mid);
+            piece.transform().setEulerAngles(
+                {0.0f, std::atan2(along.x, along.z) * 57.2957795f, 0.0f});
+            piece.addComponent<BoxCollider>(Vec3(kThickness, height, len + kOverlap))
+                .setCenter({0.0f, height * 0.5f, 0.0f});
+        }
+    }
+    return walls;
 }
 
 GameObject& levelProgression(int totalLevels) {

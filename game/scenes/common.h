@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/color.h"
+#include "game/content/track.h"
 
 namespace scenes {
 
@@ -14,6 +15,13 @@ engine::GameObject& mainCamera(const engine::Vec3& position, const engine::Vec3&
 // The sun, with the sky's ambient light and fog.
 engine::GameObject& sun(const engine::Vec3& eulerDegrees, engine::Color colour,
                         engine::Color ambient, engine::Color fog, float fogStart, float fogEnd);
+// The walls that keep every racer on a course: on both sides, `offset`
+// metres from the centre line (at the rails), `height` metres tall and
+// invisible, in short straight pieces that meet edge to edge on the outside
+// of every bend, so no jump, bump or squeeze gets a racer off the course.
+// Tagged "Wall", like the rails.
+engine::GameObject& courseWalls(const Track& course, float offset, float height = 12.0f);
+
 // Level progression: the first one made in a run lives for the whole run.
 engine::GameObject& levelProgression(int totalLevels);
 

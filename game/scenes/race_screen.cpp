@@ -108,10 +108,10 @@ void defineJumpIcon() {
 void buildBestRun(QuestManager& q, GameObject& success) {
     BestRun& best = q.gameObject().addComponent<BestRun>();
     best.TimeText = Ref<Text>(label(success, "RaceTimeText", "",
-                                    {{0.5f, 0.0f}, {-150, 145}, {280, 40}}, 28, colours::text));
+                                    {{0.5f, 0.0f}, {-150, 150}, {280, 40}}, 28, colours::text));
     best.BestText = Ref<Text>(label(success, "BestTimeText", "",
-                                    {{0.5f, 0.0f}, {150, 145}, {280, 40}}, 28, colours::gold));
-    Text& badge = label(success, "NewBestText", "New best!", {{0.5f, 1.0f}, {270, -140}, {200, 50}},
+                                    {{0.5f, 0.0f}, {150, 150}, {280, 40}}, 28, colours::gold));
+    Text& badge = label(success, "NewBestText", "New best!", {{0.5f, 1.0f}, {270, -130}, {200, 50}},
                         32, colours::gold);
     best.NewBestBadge = hidden(badge.gameObject());
 
@@ -400,10 +400,12 @@ void buildRaceScreen(QuestManager& q) {
     }).first = Ref<Selectable>(resume);
 
     GameObject& success =
-        panel(ui, "SuccessPanel", {{0.5f, 0.5f}, {0, 20}, {760, 560}}, colours::panel);
-    label(success, "Title", "Race won!", {{0.5f, 1.0f}, {0, -55}, {700, 80}}, 56, colours::gold);
+        panel(ui, "SuccessPanel", {{0.5f, 0.5f}, {0, 10}, {760, 620}}, colours::panel);
+    // Top to bottom: the title, the stars, the score rows (their own panel,
+    // shared with the lost race), the time and the best, the buttons.
+    label(success, "Title", "Race won!", {{0.5f, 1.0f}, {0, -50}, {700, 80}}, 56, colours::gold);
     success.addComponent<AudioSource>(content::sound("win")).playOnAwake = true;
-    GameObject& starRow = group(success, "Stars", {{0.5f, 1.0f}, {0, -140}, {360, 90}});
+    GameObject& starRow = group(success, "Stars", {{0.5f, 1.0f}, {0, -130}, {360, 90}});
     auto& reveal = starRow.addComponent<StarReveal>();
     for (int i = 0; i < 3; ++i) {
         picture(starRow, "StarBack" + std::to_string(i),
@@ -436,8 +438,8 @@ void buildRaceScreen(QuestManager& q) {
     }).first = Ref<Selectable>(next);
 
     GameObject& failure =
-        panel(ui, "FailurePanel", {{0.5f, 0.5f}, {0, 20}, {760, 560}}, colours::panel);
-    label(failure, "Title", "Race lost", {{0.5f, 1.0f}, {0, -55}, {700, 80}}, 56,
+        panel(ui, "FailurePanel", {{0.5f, 0.5f}, {0, 10}, {760, 620}}, colours::panel);
+    label(failure, "Title", "Race lost", {{0.5f, 1.0f}, {0, -50}, {700, 80}}, 56,
           colours::buttonRed);
     failure.addComponent<AudioSource>(content::sound("fail")).playOnAwake = true;
     // Home, the level map and Retry side by side under the scores.
@@ -460,7 +462,7 @@ void buildRaceScreen(QuestManager& q) {
 
     // The result's rows: captions in one left-aligned column, figures in one
     // right-aligned column, the total under a rule; clear of the buttons.
-    GameObject& scores = group(ui, "AllScoresPanel", {{0.5f, 0.5f}, {0, -15}, {560, 250}});
+    GameObject& scores = group(ui, "AllScoresPanel", {{0.5f, 0.5f}, {0, -5}, {560, 250}});
     auto line = [&](const char* name, const char* caption, float y) {
         label(scores, std::string(name) + "Caption", caption, {{0.0f, 1.0f}, {150, y}, {300, 36}},
               28, colours::text, TextAnchor::MiddleLeft);

@@ -118,6 +118,9 @@ void buildWorld() {
             part(rail, "BarLow", "box", white, {0, 0.55f, 0}, {0.08f, 0.1f, segment});
         }
     }
+    // And over them, flush with their inner face, the invisible walls: they
+    // rise far above any jump and leave no rail top to land and ride on.
+    scenes::courseWalls(t, kHalfWidth + 0.25f);
 
     // Acacias and rocks scattered out on the plain, away from the course. They
     // draw from their own stream: the plain looks the same every run, and the
