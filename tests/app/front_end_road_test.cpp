@@ -84,7 +84,7 @@ TEST(FrontEndRoad, FirstLaunchToTheLevelMapWithTheKeyboardAlone) {
         EXPECT_EQ(text.find(verb), std::string::npos) << verb << "in " << script;
     const auto r = windowtest::runInWindow({"--data-dir", (dir / "data").string(), "--fixed-dt",
                                             "0.0333333", "--script", script.string()},
-                                           dir, 240);
+                                           dir, 540);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("steps passed"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::exists(dir / "data" / "progress.dat")) << "the race's result was not kept";

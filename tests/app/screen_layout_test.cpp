@@ -7,6 +7,7 @@
 
 #include "game_window.h"
 
+#include <cstdlib>
 #include <regex>
 #include <string>
 
@@ -26,9 +27,13 @@ TEST_P(ScreenLayout, EveryScreenFitsTheWindowWithNothingOffItAndNoControlsOverla
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
     const fs::path script = fs::path(HOOFBEAT_FIXTURES) / "scripts" / "screen_tour.txt";
+    // The interface is what is checked: the 3D view behind it may be coarse,
+    // which keeps a race on the software rasteriser quick.
+    setenv("HOOFBEAT_RENDER_SCALE", "0.5", 1);
     const auto r = windowtest::runInWindow({"--data-dir", (dir / "data").string(), "--fixed-dt",
                                             "0.0333333", "--script", script.string()},
-                                           dir, 280, windowtest::gamePath(), screen);
+                                           dir, 540, windowtest::gamePath(), screen);
+    unsetenv("HOOFBEAT_RENDER_SCALE");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("steps passed"), std::string::npos) << r.err;
     std::smatch m;

@@ -33,6 +33,8 @@ struct RaceHud : ::testing::Test {
         VirtualInput::reset();
         engine = std::make_unique<Engine>();
         registerGameScenes(*engine);
+        // The tutorial has been seen: it would slow the race and take the keys.
+        Prefs::setInt(prefs::Tutorial, 1);
         Prefs::setInt(prefs::CurrentLevel, 1);
         engine->openScene("Savana");
         engine->runFrame(kFrame);
