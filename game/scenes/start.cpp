@@ -218,12 +218,8 @@ ObjectTemplate dogTemplate() {
             auto& gait = root.addComponent<MountGait>();
             gait.model = Ref<GameObject>(model);
             gait.strideLength = 0.9f;
-            auto& bar = root.addComponent<HealthBar1>();
-            if (GameObject* fill = findObject("PetHealthFill"))
-                bar._healthSlider = Ref<Image>(fill->getComponent<Image>());
-            if (GameObject* name = findObject("PetName"))
-                bar.NameText = Ref<Text>(name->getComponent<Text>());
-            if (GameObject* panel = findObject("PetPanel")) panel->setActive(true);
+            // Its bar is the yard's pet panel, handed over by the whistle.
+            root.addComponent<HealthBar1>();
         }};
 }
 
@@ -574,11 +570,14 @@ void buildHud(MountActivator& activator, PetWhistle& whistle) {
 
     // The pet's bar, shown once the dog has come.
     GameObject& pet = panel(ui, "PetPanel", {{0.0f, 1.0f}, {135, -195}, {230, 44}});
-    label(pet, "PetName", "Dog", {{0.0f, 0.5f}, {45, 0}, {80, 36}}, 18);
+    whistle.petName =
+        Ref<Text>(label(pet, "PetName", "Dog", {{0.0f, 0.5f}, {45, 0}, {80, 36}}, 18));
     Image& fill = picture(pet, "PetHealthFill", {{0.0f, 0.5f}, {150, 0}, {130, 14}}, "rect",
                           {0.85f, 0.2f, 0.18f, 1});
     fill.setFillMethod(FillMethod::Horizontal);
     fill.setFillAmount(1.0f);
+    whistle.petHealth = Ref<Image>(fill);
+    whistle.petPanel = Ref<GameObject>(pet);
     pet.setActive(false);
 
     Ref<MountActivator> act(activator);

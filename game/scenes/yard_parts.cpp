@@ -5,9 +5,11 @@
 #include "engine/core/screen.h"
 #include "engine/input/virtual_input.h"
 #include "engine/physics/collider.h"
+#include "game/kit/character_attack_c.h"
 #include "game/kit/projectile_status_c.h"
 #include "game/onfoot/gain_exp_c.h"
 #include "game/onfoot/global_condition_c.h"
+#include "game/onfoot/health_bar_c.h"
 
 using namespace engine;
 
@@ -47,6 +49,22 @@ void DemoRestart::Restart() {
 }
 
 void PetWhistle::update() {
+    GameObject* player = findWithTag("Player");
+    auto* attack = player ? player->getComponent<CharacterAttackC>() : nullptr;
+    GameObject* pet = attack ? attack->pet.get() : nullptr;
+    if (pet)
+        if (auto* bar = pet->getComponent<HealthBar1>(); bar && !bar->_healthSlider) {
+            bar->_healthSlider = petHealth;
+            bar->NameText = petName;
+            if (Image* fill = petHealth.get()) fill->setFillAmount(1.0f);
+            if (Text* name = petName.get()) {
+                std::string shown = pet->name();
+                if (const auto at = shown.find("(Clone)"); at != std::string::npos) shown.erase(at);
+                name->setText(shown);
+            }
+        }
+    if (GameObject* panel = petPanel.get()) panel->setActive(pet != nullptr);
+
     const bool pressed = requested_ || VirtualInput::getKeyDown(KeyCode::Q) ||
                          VirtualInput::getKeyDown(KeyCode::JoystickButton3);
     requested_ = false;

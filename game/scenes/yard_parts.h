@@ -10,13 +10,16 @@
 //   demonstration rider round the course again (a fresh one from its
 //   template, in place of the last).
 // - PetWhistle: Q (a gamepad's Y, or Whistle() from the on-screen button)
-//   summons the dog next to the walking player.
+//   summons the dog next to the walking player, and shows the pet's panel
+//   (its name and health bar) while the player has a pet.
 // - YardSign: shows its text on the screen while the player stands near.
 
 #include <string>
 
 #include "engine/core/engine.h"
 #include "engine/ui/gui.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 
 class SwingGate : public engine::Component {
   public:
@@ -53,6 +56,9 @@ class DemoRestart : public engine::Component {
 class PetWhistle : public engine::Component {
   public:
     engine::ObjectTemplate summon; // the summoning object (it makes the pet)
+    engine::Ref<engine::GameObject> petPanel;
+    engine::Ref<engine::Image> petHealth;
+    engine::Ref<engine::Text> petName;
     void update() override;
     void Whistle() { requested_ = true; }
 

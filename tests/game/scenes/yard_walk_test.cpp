@@ -13,6 +13,9 @@
 #include "engine/input/virtual_input.h"
 #include "engine/services/preferences.h"
 #include "engine/ui/text.h"
+#include "game/kit/ally_ai_c.h"
+#include "game/kit/character_attack_c.h"
+#include "game/kit/character_status_c.h"
 #include "game/kit/follow_camera_c.h"
 #include "game/mount/mount_activator.h"
 #include "game/mount/mount_controller_c.h"
@@ -159,4 +162,27 @@ TEST_F(YardTest, TheDemonstrationRiderRunsTheCourseAndStartsAgainFromTheStartLin
     EXPECT_NE(fresh, runner);
     EXPECT_EQ(line->getComponent<DemoRestart>()->restarts, 1);
     EXPECT_FALSE(fresh->RaceStarted) << "a fresh rider waits its 2.5 seconds again";
+}
+
+TEST_F(YardTest, TheWhistleBringsTheDogWithItsBarAndASecondWhistleOnlyReplacesIt) {
+    auto* whistle = findObjectOfType<PetWhistle>();
+    ASSERT_NE(whistle, nullptr);
+    ScriptedInput in;
+    in.pressKey(KeyCode::Q);
+    engine->runFrames(4, kFrame);
+    auto* attack = player()->getComponent<CharacterAttackC>();
+    GameObject* dog = attack->pet.get();
+    ASSERT_NE(dog, nullptr);
+    EXPECT_EQ(dog->getComponent<AllyAIC>()->master.get(), player());
+    GameObject* panel = whistle->petPanel.get();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(whistle->petName->text(), "Dog");
+    dog->getComponent<CharacterStatusC>()->health = 30;
+    engine->runFrames(60, kFrame);
+    EXPECT_LT(whistle->petHealth->fillAmount(), 0.9f) << "the panel's bar follows the dog";
+    in.pressKey(KeyCode::Q);
+    engine->runFrames(4, kFrame);
+    EXPECT_NE(attack->pet.get(), dog);
+    EXPECT_EQ(engine->findObjectsOfType<AllyAIC>().size(), 1u);
 }
