@@ -112,11 +112,13 @@ TEST_F(YardTest, WalkToAMountRideThroughTheGateAndArriveOnTheLevelMap) {
     const Vec3 gate = findObject("MapGate")->transform().position();
     ASSERT_TRUE(until(
         [&] {
+            // The yard and its mount are gone once the level map has opened.
+            if (activeSceneName() == "LevelSelection") return true;
             Vec3 to = gate - chestnut->transform().position();
             const float wanted = glm::degrees(std::atan2(to.x, to.z));
             const float off = deltaAngle(chestnut->transform().eulerAngles().y, wanted);
             in.holdAxis("Horizontal", std::clamp(off / 15.0f, -1.0f, 1.0f));
-            return activeSceneName() == "LevelSelection";
+            return false;
         },
         20.0))
         << "riding through the gate to the level map; in " << activeSceneName();
