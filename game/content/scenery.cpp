@@ -233,4 +233,103 @@ std::vector<GameObject*> startGateModel(GameObject& gates, float width,
     return hinges;
 }
 
+GameObject& stableFront(GameObject& parent, const Vec3& at, float yawDegrees) {
+    GameObject& root = createObject("StableFront", &parent.transform());
+    root.transform().setLocalPosition(at);
+    root.transform().setLocalEulerAngles({0, yawDegrees, 0});
+    const auto wall = material("stableWall", {0.66f, 0.30f, 0.20f, 1});
+    const auto trim = material("stableTrim", {0.96f, 0.95f, 0.90f, 1});
+    const auto roof = material("stableRoof", {0.28f, 0.30f, 0.34f, 1});
+    const auto wood = material("stableDoor", {0.46f, 0.30f, 0.17f, 1});
+    const auto dark = material("stableInside", {0.07f, 0.05f, 0.04f, 1});
+    const auto hay = material("hay", {0.88f, 0.76f, 0.42f, 1});
+    const auto stone = material("trough", {0.55f, 0.56f, 0.58f, 1});
+    const auto water = material("water", {0.30f, 0.50f, 0.68f, 1});
+    constexpr float kWidth = 18.0f, kHeight = 3.2f, kDepth = 6.0f;
+
+    part(root, "Walls", "box", wall, {0, kHeight * 0.5f, kDepth * 0.5f}, {kWidth, kHeight, kDepth});
+    // The gables: a square beam turned on its edge inside a holder squashed
+    // to half height, so its upper half is a low triangle along the ridge.
+    GameObject& gable = createObject("Gables", &root.transform());
+    gable.transform().setLocalPosition({0, kHeight, kDepth * 0.5f});
+    gable.transform().setLocalScale({1.0f, 0.5f, 1.0f});
+    part(gable, "Gable", "box", wall, {0, 0, 0},
+         {kWidth, kDepth / std::sqrt(2.0f), kDepth / std::sqrt(2.0f)}, {45, 0, 0});
+    // Two roof slabs from the ridge, overhanging the walls.
+    const float pitch = glm::degrees(std::atan2(kDepth * 0.25f, kDepth * 0.5f));
+    const float slab = std::sqrt(kDepth * kDepth * 0.25f + kDepth * kDepth / 16.0f) + 0.5f;
+    for (float side : {-1.0f, 1.0f})
+        part(root, "Roof", "box", roof,
+             {0, kHeight + kDepth * 0.125f + 0.12f, kDepth * 0.5f + side * kDepth * 0.25f},
+             {kWidth + 0.8f, 0.18f, slab}, {side * pitch, 0, 0});
+    part(root, "Eaves", "box", trim, {0, kHeight - 0.05f, -0.05f}, {kWidth + 0.2f, 0.16f, 0.12f});
+
+    for (int i = 0; i < 4; ++i) {
+        const float x = -6.75f + 4.5f * static_cast<float>(i);
+        part(root, "Stall", "box", dark, {x, 1.2f, -0.01f}, {1.6f, 2.3f, 0.04f});
+        part(root, "HalfDoor", "box", wood, {x, 0.62f, -0.07f}, {1.6f, 1.2f, 0.1f});
+        part(root, "DoorBrace", "box", trim, {x, 0.62f, -0.13f}, {1.5f, 0.1f, 0.03f}, {0, 0, 35});
+        part(root, "Lintel", "box", trim, {x, 2.42f, -0.06f}, {2.0f, 0.16f, 0.12f});
+        for (float s : {-1.0f, 1.0f})
+            part(root, "Jamb", "box", trim, {x + s * 0.9f, 1.2f, -0.06f}, {0.16f, 2.4f, 0.12f});
+    }
+    // A window high in the gaps between the stalls.
+    for (int i = 0; i < 3; ++i) {
+        const float x = -4.5f + 4.5f * static_cast<float>(i);
+        part(root, "Window", "box", dark, {x, 1.9f, -0.01f}, {0.9f, 0.7f, 0.04f});
+        part(root, "WindowFrame", "box", trim, {x, 1.9f, -0.04f}, {1.05f, 0.1f, 0.06f});
+        part(root, "WindowFrame", "box", trim, {x, 1.9f, -0.04f}, {0.1f, 0.85f, 0.06f});
+    }
+    // Hay bales and a trough in the yard.
+    for (int i = 0; i < 3; ++i)
+        part(root, "HayBale", "cylinder", hay,
+             {-10.5f + 1.3f * static_cast<float>(i % 2), 0.45f + 0.8f * static_cast<float>(i / 2),
+              -1.6f - 0.2f * static_cast<float>(i)},
+             {0.9f, 0.6f, 0.9f}, {0, 0, 90});
+    part(root, "Trough", "box", stone, {3.8f, 0.35f, -1.2f}, {2.2f, 0.7f, 0.8f});
+    part(root, "Water", "box", water, {3.8f, 0.66f, -1.2f}, {1.9f, 0.06f, 0.55f});
+    return root;
+}
+
+GameObject& paddockFence(GameObject& parent, const Vec3& centre, float radius, float gapAt,
+                         float gapDegrees) {
+    GameObject& root = createObject("PaddockFence", &parent.transform());
+    const auto white = material("rail", {0.95f, 0.95f, 0.92f, 1});
+    const int posts = std::max(8, static_cast<int>(kTau * radius / 3.5f));
+    const float step = 360.0f / static_cast<float>(posts);
+    auto inGap = [&](float deg) {
+        float d = std::fmod(deg - gapAt + 540.0f, 360.0f) - 180.0f;
+        return std::abs(d) < gapDegrees * 0.5f;
+    };
+    const float chord = 2.0f * radius * std::sin(glm::radians(step * 0.5f));
+    for (int i = 0; i < posts; ++i) {
+        const float deg = step * static_cast<float>(i);
+        const float a = glm::radians(deg);
+        const Vec3 p = centre + Vec3(std::sin(a), 0, std::cos(a)) * radius;
+        if (!inGap(deg) || !inGap(deg + step))
+            part(root, "Post", "box", white, p + Vec3(0, 0.6f, 0), {0.14f, 1.2f, 0.14f});
+        if (inGap(deg + step * 0.5f)) continue;
+        const float mid = glm::radians(deg + step * 0.5f);
+        const Vec3 m = centre + Vec3(std::sin(mid), 0, std::cos(mid)) * radius *
+                                    std::cos(glm::radians(step * 0.5f));
+        for (float h : {0.55f, 1.05f})
+            part(root, "Rail", "box", white, m + Vec3(0, h, 0), {chord, 0.1f, 0.07f},
+                 {0, deg + step * 0.5f, 0});
+    }
+    return root;
+}
+
+GameObject& roundTree(GameObject& parent, const Vec3& at, float height) {
+    GameObject& root = createObject("Tree", &parent.transform());
+    root.transform().setLocalPosition(at);
+    const auto bark = material("bark", {0.36f, 0.26f, 0.18f, 1});
+    const auto leaves = material("leafCrown", {0.26f, 0.46f, 0.20f, 1});
+    const float s = height / 7.0f;
+    part(root, "Trunk", "cylinder", bark, {0, 1.6f * s, 0}, {0.5f * s, 3.2f * s, 0.5f * s});
+    part(root, "Crown", "sphere", leaves, {0, 4.4f * s, 0}, {4.6f * s, 4.2f * s, 4.6f * s});
+    part(root, "CrownTop", "sphere", leaves, {0.6f * s, 5.8f * s, 0.3f * s},
+         {3.0f * s, 2.8f * s, 3.0f * s});
+    return root;
+}
+
 } // namespace content

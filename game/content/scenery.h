@@ -47,4 +47,19 @@ float hillCrest(const HorizonLook& look, float angle);
 std::vector<GameObject*> startGateModel(GameObject& gates, float width,
                                         const std::vector<float>& lanes);
 
+// A stable block seen from its yard: a long building with a pitched roof and
+// four stalls with their top doors open, white trim, hay bales and a water
+// trough in front. Placed at `at` facing `yawDegrees` (0: its front looks
+// along -z), under `parent`.
+GameObject& stableFront(GameObject& parent, const Vec3& at, float yawDegrees);
+
+// A round paddock's rail fence: posts every few metres on a circle and two
+// rails between them, leaving a gateway of `gapDegrees` centred on `gapAt`
+// (degrees round from +z towards +x).
+GameObject& paddockFence(GameObject& parent, const Vec3& centre, float radius, float gapAt,
+                         float gapDegrees);
+
+// A broad-leaved tree: a trunk and a round crown, `height` metres tall.
+GameObject& roundTree(GameObject& parent, const Vec3& at, float height);
+
 } // namespace content

@@ -1,5 +1,6 @@
 // The main menu: the menu panels over a paddock, the jockey setup, the mount
 // shop of each mode and the daily and timed bonuses.
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/ui/focus_group.h"
 #include "game/content/front_end_art.h"
 #include "game/content/models.h"
+#include "game/content/scenery.h"
 #include "game/content/ui_kit.h"
 #include "game/frontend/inappurchase.h"
 #include "game/frontend/main_menu.h"
@@ -116,8 +118,27 @@ struct Menu {
 };
 
 void paddock() {
+    // A round paddock before the stable block, in open country to the hills;
+    // the stages of the shop and the jockey setup stand out in the same fields.
+    scenes::sun({42, -35, 0}, {1.0f, 0.95f, 0.85f, 1}, {0.50f, 0.50f, 0.50f, 1},
+                {0.78f, 0.85f, 0.92f, 1}, 120.0f, 900.0f);
     GameObject& paddock = createObject("Paddock");
+    content::part(paddock, "Fields", "plane", content::ground("grass", 100.0f), {50, -0.05f, 0},
+                  {500, 1, 500});
     stage(paddock, "Grass", 0.0f, 60.0f);
+    content::HorizonLook far;
+    far.centre = {50, 0, 0};
+    far.innerRadius = 250.0f;
+    far.hillsRadius = 430.0f;
+    far.hillHeight = 32.0f;
+    far.seed = 5u;
+    content::horizonScenery(far);
+    content::stableFront(paddock, {-5.0f, 0, 13.0f}, 0.0f);
+    content::paddockFence(paddock, {-2.0f, 0, 3.0f}, 17.0f, 180.0f, 20.0f);
+    for (const Vec3& t : {Vec3{-19, 0, 16}, Vec3{9, 0, 19}, Vec3{14, 0, 9}, Vec3{-22, 0, -6},
+                          Vec3{-12, 0, -19}, Vec3{20, 0, -14}, Vec3{-30, 0, 24}})
+        content::roundTree(paddock, t, 6.0f + std::fmod(std::abs(t.x * 0.37f + t.z), 3.0f));
+
     content::MountLook bay;
     GameObject& a = createObject("PaddockHorse1", &paddock.transform());
     a.transform().setPosition({-3.2f, 0, 2.0f});
@@ -130,10 +151,6 @@ void paddock() {
     b.transform().setPosition({-6.4f, 0, 5.0f});
     b.transform().setEulerAngles({0, 110, 0});
     content::mountModel(b, grey);
-    for (int i = 0; i < 9; ++i)
-        content::part(paddock, "Rail" + std::to_string(i), "box",
-                      content::material("rail", {0.95f, 0.95f, 0.92f, 1}),
-                      {-14.0f + 3.5f * static_cast<float>(i), 0.9f, 9.0f}, {3.4f, 0.12f, 0.12f});
 }
 
 void mainPanel(Menu& m, GameObject& ui) {
