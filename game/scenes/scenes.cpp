@@ -1,9 +1,12 @@
 #include "game/scenes/scenes.h"
 
 #include "engine/core/engine.h"
+#include "game/onfoot/hit_onpoint.h"
 #include "game/scenes/scene_builders.h"
 
 void registerGameScenes(engine::Engine& engine) {
+    // What a death means in this game (a lost race, an enemy's score).
+    installDeathRules();
     engine.registerScene("MainMenu", buildMainMenu);
     engine.registerScene("LevelSelection", buildLevelSelection);
     engine.registerScene("Loading", buildLoading);
