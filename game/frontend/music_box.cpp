@@ -113,6 +113,7 @@ void MusicBox::update() {
 void MusicBox::apply() {
     auto* source = getComponent<AudioSource>();
     if (!source) return;
+    source->bus = AudioBus::Music;
     source->setVolume(volume());
     const auto wanted = clip(tune_);
     if (!wanted) {

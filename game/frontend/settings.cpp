@@ -10,6 +10,7 @@
 #include "engine/services/preferences.h"
 #include "engine/ui/accessibility.h"
 #include "game/frontend/best_times.h"
+#include "game/frontend/music_box.h"
 
 using namespace engine;
 
@@ -20,7 +21,6 @@ namespace {
 // The window's size and fullscreen state share the keys the desktop program
 // keeps the window's placement under.
 constexpr std::string_view kMaster = "settings.volume.master";
-constexpr std::string_view kMusic = "settings.volume.music";
 constexpr std::string_view kEffects = "settings.volume.effects";
 constexpr std::string_view kFullscreen = "settings.window.fullscreen";
 constexpr std::string_view kWidth = "settings.window.width";
@@ -85,7 +85,7 @@ void defineKeyActions() {
 GameSettings load() {
     GameSettings s;
     s.masterVolume = volume(kMaster, s.masterVolume);
-    s.musicVolume = volume(kMusic, s.musicVolume);
+    s.musicVolume = MusicBox::volume(); // the music box keeps its own volume
     s.effectsVolume = volume(kEffects, s.effectsVolume);
     s.fullscreen = flag(kFullscreen, s.fullscreen);
     s.windowWidth = choice(kWidth, 0, 320, 16384);
@@ -113,7 +113,7 @@ GameSettings load() {
 
 void save(const GameSettings& s) {
     store().setFloat(kMaster, s.masterVolume);
-    store().setFloat(kMusic, s.musicVolume);
+    MusicBox::setVolume(s.musicVolume);
     store().setFloat(kEffects, s.effectsVolume);
     store().setInt(kFullscreen, s.fullscreen ? 1 : 0);
     if (s.windowWidth > 0 && s.windowHeight > 0) {
@@ -139,7 +139,9 @@ void save(const GameSettings& s) {
 
 void apply(const GameSettings& s) {
     AudioListener::setLevel(s.masterVolume);
-    AudioListener::setBusLevel(AudioBus::Music, s.musicVolume);
+    // The music's volume is the music box's own (on its source); the bus stays open.
+    AudioListener::setBusLevel(AudioBus::Music, 1.0f);
+    MusicBox::setVolume(s.musicVolume);
     AudioListener::setBusLevel(AudioBus::Effects, s.effectsVolume);
     Haptics::setEnabled(s.rumble);
     Accessibility::setTextScale(textScaleFor(s.textSize));

@@ -19,7 +19,7 @@ const std::vector<int>& renderScales();
 
 struct GameSettings {
     float masterVolume = 1.0f; // 0..1, in steps of 0.1
-    float musicVolume = 0.8f;
+    float musicVolume = 0.6f;  // the music box's own volume (its default)
     float effectsVolume = 1.0f;
     bool fullscreen = false;
     int windowWidth = 0, windowHeight = 0; // 0: the size the window opened at

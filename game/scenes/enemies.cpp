@@ -14,8 +14,7 @@ namespace {
 
 // What is left when it dies: the same model keeling over, gone soon after.
 ObjectTemplate bodyOf(const char* name, GameObject& (*model)(GameObject&)) {
-    return {.name = std::string(name) + "Body",
-            .build = [model](GameObject& root) {
+    return {.name = std::string(name) + "Body", .build = [model](GameObject& root) {
                 model(root);
                 root.addComponent<DyingBody>();
             }};

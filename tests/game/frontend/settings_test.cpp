@@ -7,6 +7,7 @@
 #include "engine/input/haptics.h"
 #include "engine/input/key_bindings.h"
 #include "engine/ui/accessibility.h"
+#include "game/frontend/music_box.h"
 #include "game/frontend/settings.h"
 #include "game/frontend/settings_menu.h"
 #include "menu_fixture.h"
@@ -59,7 +60,7 @@ TEST_F(SettingsTest, SurviveARestartAndApplyAtOnce) {
     EXPECT_EQ(back, s);
     EXPECT_EQ(KeyBindings::keyFor("jump"), KeyCode::J);
     EXPECT_FLOAT_EQ(AudioListener::level(), 0.6f);
-    EXPECT_FLOAT_EQ(AudioListener::busLevel(AudioBus::Music), 0.3f);
+    EXPECT_FLOAT_EQ(MusicBox::volume(), 0.3f);
     EXPECT_FALSE(Haptics::enabled());
     EXPECT_FLOAT_EQ(Accessibility::textScale(), 1.3f);
     EXPECT_TRUE(Accessibility::reducedMotion());
@@ -105,7 +106,8 @@ TEST_F(SettingsTest, AChangedVolumeReachesTheMixer) {
     const auto voices = mixer.voices();
     ASSERT_EQ(voices.size(), 2u);
     EXPECT_FLOAT_EQ(voices[0].gain, 0.5f * 0.5f * 0.4f);
-    EXPECT_FLOAT_EQ(voices[1].gain, 1.0f * 0.5f * 0.2f);
+    EXPECT_FLOAT_EQ(voices[1].gain, 1.0f * 0.5f) << "music follows the master, not the effects";
+    EXPECT_FLOAT_EQ(MusicBox::volume(), 0.2f) << "and the music box's own volume";
     AudioListener::setVolume(0.0f); // the menu's sound switch still mutes everything
     EXPECT_FLOAT_EQ(mixer.voices()[1].gain, 0.0f);
 }
