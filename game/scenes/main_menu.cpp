@@ -753,8 +753,9 @@ Shop shop(MainMenu& menu) {
     });
     nav.first = Ref<Selectable>(ride);
 
-    GameObject& confirm = hidden(panel(ui, "BuyPnl", {{0.5f, 0.5f}, {0, 0}, {600, 300}}));
-    label(confirm, "BuyText", "Buy this mount?", {{0.5f, 1.0f}, {0, -80}, {560, 60}}, 40);
+    // The shop's prompts keep clear of the mount's stats at the left.
+    GameObject& confirm = hidden(panel(ui, "BuyPnl", {{0.5f, 0.5f}, {0, 0}, {560, 300}}));
+    label(confirm, "BuyText", "Buy this mount?", {{0.5f, 1.0f}, {0, -80}, {520, 60}}, 40);
     button(confirm, "BuyYesBtn", "Buy", {{0.5f, 0.0f}, {-130, 65}, {220, 70}}, colours::buttonGreen)
         .onClick.add(store, &inappurchase::openbuyy);
     button(confirm, "BuyNoBtn", "Later", {{0.5f, 0.0f}, {130, 65}, {220, 70}})
@@ -766,11 +767,11 @@ Shop shop(MainMenu& menu) {
 
     // No rewarded videos on the desktop: the offer tells the player where
     // coins and gems come from and closes.
-    GameObject& offer = hidden(panel(ui, "watchVideoPanel", {{0.5f, 0.5f}, {0, 0}, {760, 320}}));
-    label(offer, "OfferText", "Not enough yet!", {{0.5f, 1.0f}, {0, -70}, {700, 56}}, 42,
+    GameObject& offer = hidden(panel(ui, "watchVideoPanel", {{0.5f, 0.5f}, {0, 0}, {560, 340}}));
+    label(offer, "OfferText", "Not enough yet!", {{0.5f, 1.0f}, {0, -70}, {520, 56}}, 42,
           colours::gold);
     label(offer, "OfferHint", "Win races and collect bonuses for coins and gems.",
-          {{0.5f, 0.5f}, {0, 10}, {700, 50}}, 28);
+          {{0.5f, 0.5f}, {0, 10}, {520, 80}}, 28);
     button(offer, "OfferOkBtn", "OK", {{0.5f, 0.0f}, {0, 65}, {240, 70}}, colours::buttonGreen)
         .onClick.add(store, &inappurchase::ifVideoNotWatched);
     store.watchVideoPanel = offer;
@@ -779,12 +780,12 @@ Shop shop(MainMenu& menu) {
     });
 
     // The "+" by the balance says where coins come from, whatever the balance.
-    GameObject& earn = hidden(panel(ui, "EarnCoinsPnl", {{0.5f, 0.5f}, {0, 0}, {760, 320}}));
-    label(earn, "EarnText", "More coins and gems", {{0.5f, 1.0f}, {0, -70}, {700, 56}}, 42,
+    GameObject& earn = hidden(panel(ui, "EarnCoinsPnl", {{0.5f, 0.5f}, {0, 0}, {560, 360}}));
+    label(earn, "EarnText", "More coins and gems", {{0.5f, 1.0f}, {0, -65}, {520, 56}}, 40,
           colours::gold);
     label(earn, "EarnHint",
           "Win races, pick up the coins on the track and claim the daily bonuses and gifts.",
-          {{0.5f, 0.5f}, {0, 10}, {700, 80}}, 28);
+          {{0.5f, 0.5f}, {0, 15}, {520, 110}}, 28);
     hideOnClick(
         button(earn, "EarnOkBtn", "OK", {{0.5f, 0.0f}, {0, 65}, {240, 70}}, colours::buttonGreen),
         earn);

@@ -323,7 +323,7 @@ void buildRaceScreen(QuestManager& q) {
 
     // ---- instruction panel ----
     GameObject& instructions =
-        panel(ui, "InstructionPanel", {{0.5f, 0.5f}, {0, 0}, {640, 470}}, colours::panel);
+        panel(ui, "InstructionPanel", {{0.5f, 0.5f}, {0, 0}, {640, 500}}, colours::panel);
     label(instructions, "Title", "Race goals", {{0.5f, 1.0f}, {0, -50}, {600, 70}}, 46,
           colours::gold);
     q.JumpsToDoText =
@@ -332,19 +332,19 @@ void buildRaceScreen(QuestManager& q) {
         label(instructions, "PerfectsToGet", "", {{0.5f, 1.0f}, {0, -170}, {600, 50}}, 32);
     q.opponentsText =
         label(instructions, "OpponentsText", "", {{0.5f, 1.0f}, {0, -220}, {600, 50}}, 32);
-    label(instructions, "ChooseText", "Choose your controls", {{0.5f, 0.0f}, {0, 190}, {600, 40}},
+    label(instructions, "ChooseText", "Choose your controls", {{0.5f, 0.0f}, {0, 215}, {600, 40}},
           24);
     auto& chooser = instructions.addComponent<ChooseControls>();
     Ref<ChooseControls> choose(chooser);
     Button& buttons = button(instructions, "ButtonsBtn", "Buttons",
-                             {{0.5f, 0.0f}, {-130, 130}, {220, 64}}, colours::buttonBlue);
+                             {{0.5f, 0.0f}, {-130, 155}, {220, 64}}, colours::buttonBlue);
     buttons.onClick.add(choose, &ChooseControls::ActivateTilt, false);
     clickSound(buttons);
-    Button& tilt = button(instructions, "TiltBtn", "Tilt", {{0.5f, 0.0f}, {130, 130}, {220, 64}},
+    Button& tilt = button(instructions, "TiltBtn", "Tilt", {{0.5f, 0.0f}, {130, 155}, {220, 64}},
                           colours::buttonBlue);
     tilt.onClick.add(choose, &ChooseControls::ActivateTilt, true);
     clickSound(tilt);
-    Button& start = button(instructions, "StartBtn", "Start", {{0.5f, 0.0f}, {0, 50}, {300, 76}},
+    Button& start = button(instructions, "StartBtn", "Start", {{0.5f, 0.0f}, {0, 65}, {300, 76}},
                            colours::buttonGreen, 36);
     start.onClick.add(qm, &QuestManager::StartGame);
     clickSound(start);

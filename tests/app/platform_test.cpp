@@ -11,6 +11,11 @@
 #include "engine/core/screen.h"
 #include "engine/input/key_bindings.h"
 #include "engine/input/virtual_input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/focus_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/ui_system.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +76,72 @@ TEST_F(Mapping, EscapeIsTheBackKeyTappedOnRelease) {
     frame();
     EXPECT_TRUE(VirtualInput::getKeyDown(KeyCode::Escape));
     EXPECT_TRUE(VirtualInput::getKeyUp(KeyCode::Escape));
+}
+
+// The keys and the gamepad's buttons move through a panel of three buttons
+// in a row and press them; Escape and B go back.
+TEST_F(Mapping, KeysAndTheGamepadNavigateThePanelOnTop) {
+    engine::Screen::setSize(1280, 720);
+    auto& canvas = engine::createObject("Canvas");
+    canvas.addComponent<engine::Canvas>();
+    auto& group = canvas.addComponent<engine::FocusGroup>();
+    int backs = 0, pressed = -1;
+    group.onCancel.add(group, [&] { ++backs; });
+    std::vector<engine::Button*> row;
+    for (int i = 0; i < 3; ++i) {
+        const char* names[] = {"Left", "Middle", "Right"};
+        auto& b = engine::createObject(names[i], &canvas.transform());
+        b.addComponent<engine::UiRect>(engine::Vec2(0.5f), engine::Vec2((i - 1) * 300.0f, 0),
+                                       engine::Vec2(200, 80));
+        b.addComponent<engine::Image>("rounded_panel");
+        row.push_back(&b.addComponent<engine::Button>());
+        row.back()->onClick.add(b, [&pressed, i] { pressed = i; });
+    }
+    engine.runFor(0.5, 1.0 / 60); // the panel settles
+    auto selected = [] { return engine::UiSystem::current().selected(); };
+    ASSERT_EQ(selected(), row[0]);
+    auto tap = [&](SDL_Scancode code, Uint16 mod = KMOD_NONE) {
+        SDL_Event down = key(code, true), up = key(code, false);
+        down.key.keysym.mod = up.key.keysym.mod = mod;
+        feed(down);
+        feed(up);
+        frame();
+    };
+    tap(SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(selected(), row[1]);
+    tap(SDL_SCANCODE_TAB);
+    EXPECT_EQ(selected(), row[2]);
+    tap(SDL_SCANCODE_TAB, KMOD_LSHIFT);
+    EXPECT_EQ(selected(), row[1]);
+    // A held arrow repeats.
+    SDL_Event held = key(SDL_SCANCODE_LEFT, true);
+    feed(held);
+    held.key.repeat = 1;
+    feed(held);
+    feed(key(SDL_SCANCODE_LEFT, false));
+    frame();
+    EXPECT_EQ(selected(), row[0]);
+    tap(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(pressed, 0);
+    tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(backs, 1);
+    // The gamepad: the d-pad moves, A presses, B goes back.
+    auto pad = [&](SDL_GameControllerButton b) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        e.cbutton.button = static_cast<Uint8>(b);
+        feed(e);
+        e.type = SDL_CONTROLLERBUTTONUP;
+        feed(e);
+        frame();
+    };
+    pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    EXPECT_EQ(selected(), row[2]);
+    pad(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(pressed, 2);
+    pad(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_EQ(backs, 2);
 }
 
 TEST_F(Mapping, TypingReachesTextFieldsWithEraseAndSubmit) {
