@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/time.h"
+#include "engine/input/key_bindings.h"
 #include "game/mount/mount_controller_c.h"
 #include "game/opponents/npc_patrolling_c.h"
 #include "game/race/quest_manager.h"
@@ -111,6 +112,22 @@ void RacePlace::update() {
     setText(result, s);
 }
 
+namespace {
+std::string keyName(const char* action, KeyCode fallback) {
+    const KeyCode k = KeyBindings::keyFor(action);
+    return keyDisplayName(k == KeyCode::None ? fallback : k);
+}
+} // namespace
+
+std::string StuckHint::jumpHint() {
+    return "Press " + keyName("jump", KeyCode::Space) + " to jump";
+}
+
+std::string StuckHint::steerHint() {
+    return "Steer back with " + keyName("steer_left", KeyCode::LeftArrow) + " and " +
+           keyName("steer_right", KeyCode::RightArrow);
+}
+
 void StuckHint::update() {
     MountControllerC* mount = MountControllerC::ins.get();
     GameObject* p = panel.get();
@@ -145,7 +162,7 @@ void StuckHint::update() {
             const float dist2 = d.x * d.x + d.z * d.z;
             if (ahead > -1.0f && dist2 < kRodDistance * kRodDistance) atRods = true;
         }
-    if (Text* t = text.get()) t->setText(atRods ? kJumpHint : kSteerHint);
+    if (Text* t = text.get()) t->setText(atRods ? jumpHint() : steerHint());
     p->setActive(true);
 }
 

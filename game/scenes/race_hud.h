@@ -10,7 +10,8 @@
 //
 // StuckHint shows a hint when the player's mount has moved less than
 // kMinMove metres in kSeconds of racing: at rods in front of it the key that
-// jumps, otherwise the keys that steer back onto the course.
+// jumps ("Press Space to jump"), otherwise the keys that steer back onto the
+// course; the keys the player has bound them to, if they changed them.
 
 #include <string>
 
@@ -47,8 +48,8 @@ class StuckHint : public engine::Component {
     static constexpr float kSeconds = 3.0f;
     static constexpr float kMinMove = 1.0f;
     static constexpr float kRodDistance = 6.0f; // metres ahead that count as "at the rods"
-    static constexpr const char* kJumpHint = "Press Space to jump";
-    static constexpr const char* kSteerHint = "Steer back with the left and right arrows";
+    static std::string jumpHint();
+    static std::string steerHint();
 
     void update() override;
 
