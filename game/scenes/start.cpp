@@ -516,6 +516,27 @@ void buildHorseshoes() {
     }
 }
 
+// A straw dummy to practise the swing on; knocked down, it stands up again
+// where it stood, whole.
+void buildDummy() {
+    GameObject& dummy = at("Training dummy", {10, 0, -7}, 200.0f);
+    dummy.setTag("Enemy");
+    dummy.setLayer(kCharacters);
+    dummy.addComponent<CapsuleCollider>(0.4f, 1.8f).setCenter({0, 0.9f, 0});
+    auto& status = dummy.addComponent<CharacterStatusC>();
+    status.maxHealth = 60;
+    status.respawnOnDeath = true;
+    status.spawnPointName.clear();
+    dummy.addComponent<CharacterAttackC>().playerControlled = false;
+    const auto straw = content::material("straw", {0.88f, 0.76f, 0.38f, 1});
+    const auto pole = content::material("dummyPole", {0.42f, 0.28f, 0.16f, 1});
+    part(dummy, "Pole", "cylinder", pole, {0, 0.7f, 0}, {0.12f, 1.4f, 0.12f});
+    part(dummy, "Sack", "capsule", straw, {0, 1.2f, 0}, {0.5f, 0.32f, 0.4f});
+    part(dummy, "Head", "sphere", straw, {0, 1.85f, 0}, {0.34f, 0.34f, 0.34f});
+    part(dummy, "Arms", "cylinder", straw, {0, 1.45f, 0}, {0.12f, 1.1f, 0.12f}, {0, 0, 90});
+    dummy.addComponent<YardSign>().text = "Training dummy: swing with F";
+}
+
 void buildDatabase() {
     GameObject& db = createObject("GameDatabase");
     auto& items = db.addComponent<ItemDataC>();
@@ -651,6 +672,7 @@ void buildStart(Scene&) {
     buildPaddock();
     buildArena();
     buildHorseshoes();
+    buildDummy();
     buildGate("MapGate", {0, 0, -36}, 0.0f, {0.25f, 0.6f, 0.95f, 1}, "LevelSelection", true,
               "The level map: ride or walk through the gate");
     buildGate("MenuGate", {-30, 0, -36}, 0.0f, {0.95f, 0.55f, 0.2f, 1}, "MainMenu", false,

@@ -19,6 +19,7 @@
 #include "game/kit/follow_camera_c.h"
 #include "game/mount/mount_activator.h"
 #include "game/mount/mount_controller_c.h"
+#include "game/onfoot/enemy_health_c.h"
 #include "game/onfoot/global_condition_c.h"
 #include "game/opponents/race_controller.h"
 #include "game/scenes/scenes.h"
@@ -187,4 +188,30 @@ TEST_F(YardTest, TheWhistleBringsTheDogWithItsBarAndASecondWhistleOnlyReplacesIt
     engine->runFrames(4, kFrame);
     EXPECT_NE(attack->pet.get(), dog);
     EXPECT_EQ(engine->findObjectsOfType<AllyAIC>().size(), 1u);
+}
+
+TEST_F(YardTest, SwingingAtTheDummyShowsItsHealthAndItStandsUpAgain) {
+    GameObject* dummy = findObject("Training dummy");
+    ASSERT_NE(dummy, nullptr);
+    GameObject* p = player();
+    auto* enemyHealth = p->getComponent<EnemyHealthC>();
+    ASSERT_NE(enemyHealth, nullptr);
+    // Stand in front of it, facing it.
+    const Vec3 d = dummy->transform().position();
+    p->transform().setPosition(d + Vec3(0, 0, -1.6f));
+    p->transform().setEulerAngles({0, 0, 0});
+    engine->runFrames(2, kFrame);
+    ScriptedInput in;
+    auto* status = dummy->getComponent<CharacterStatusC>();
+    in.pressKey(KeyCode::F);
+    engine->runFrames(20, kFrame);
+    EXPECT_EQ(status->health, 50);
+    EXPECT_EQ(enemyHealth->shown(), dummy) << "the enemy-health display shows what was hit";
+    engine->runFrames(20, kFrame); // the swing's cooldown
+    for (int i = 0; i < 5; ++i) {
+        in.pressKey(KeyCode::F);
+        engine->runFrames(40, kFrame);
+    }
+    EXPECT_EQ(status->health, 60) << "knocked down, it stands up whole";
+    EXPECT_NE(findObject("Training dummy"), nullptr);
 }
