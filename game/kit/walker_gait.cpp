@@ -27,9 +27,13 @@ void WalkerGait::lateUpdate() {
     hasLast_ = true;
 
     bool seated = false;
-    if (auto* a = m->getComponent<Animator>())
+    float swingAt = -1.0f; // 0..1 through a swing, or -1
+    if (auto* a = m->getComponent<Animator>()) {
         for (const std::string& s : seatedStates)
             seated = seated || a->isInState(s);
+        for (const std::string& s : swingStates)
+            if (a->isInState(s)) swingAt = std::clamp(a->normalizedTime(), 0.0f, 1.0f);
+    }
 
     const float wanted = seated ? 0.0f : std::min(1.0f, speed / runSpeed) * maxSwing;
     swing_ += (wanted - swing_) * std::clamp(dt * 8.0f, 0.0f, 1.0f);
@@ -49,4 +53,5 @@ void WalkerGait::lateUpdate() {
         set("ArmL", -s * 0.8f, 0.0f);
         set("ArmR", s * 0.8f, 0.0f);
     }
+    if (swingAt >= 0.0f) set("ArmR", -160.0f + 170.0f * swingAt, 0.0f);
 }

@@ -3,7 +3,8 @@
 // "LegL", "LegR", "ArmL" and "ArmR" of `model` (pivots at the hips and
 // shoulders) swing about their x axis, legs against arms, faster and wider
 // as the object moves faster. While the model's animator plays a state named
-// in `seatedStates` (a rider in the saddle) the legs hold a seated pose.
+// in `seatedStates` (a rider in the saddle) the legs hold a seated pose; while
+// it plays one in `swingStates` the right arm swings down from overhead.
 
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ class WalkerGait : public engine::Component {
     float maxSwing = 38.0f;    // degrees at a run
     float runSpeed = 8.0f;     // m/s that gives the full swing
     std::vector<std::string> seatedStates{"GetOn", "Riding"};
+    std::vector<std::string> swingStates{"attack"};
 
     void lateUpdate() override;
 

@@ -583,7 +583,7 @@ void buildHud(MountActivator& activator, PetWhistle& whistle) {
           TextAnchor::MiddleLeft);
     label(ui, "Help",
           "WASD walk  Shift sprint  Space jump  E ride  Q whistle  F swing  P aim  Esc cursor",
-          {{1.0f, 1.0f}, {-330, -20}, {640, 26}}, 16, colours::text, TextAnchor::MiddleRight);
+          {{0.5f, 0.0f}, {0, 16}, {580, 24}}, 15);
     Text& prompt =
         label(ui, "InteractPrompt", "", {{0.5f, 1.0f}, {0, -120}, {520, 56}}, 34, colours::gold);
     prompt.gameObject().setActive(false);
