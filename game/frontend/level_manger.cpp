@@ -111,6 +111,17 @@ void LevelManger::InitializVariables() {
 }
 
 void LevelManger::LevelCompleted(int star, int Level) {
+    recordCompleted(star, Level);
+    reloadActiveScene();
+}
+
+void LevelManger::findCurrentLevel() {
+    if (!Levels) return;
+    for (std::size_t i = 0; i < Levels->size(); ++i)
+        if ((*Levels)[i]) currentLevel = static_cast<int>(i) + 1;
+}
+
+void LevelManger::recordCompleted(int star, int Level) {
     Log::line(Level);
     if (Level < TotalLevels) {
         const int k = Prefs::getInt(prefs::Complete);
@@ -125,7 +136,9 @@ void LevelManger::LevelCompleted(int star, int Level) {
         }
     }
     if (Level == 19 && Prefs::getInt(prefs::GameEnd) != 1) Prefs::setInt(prefs::GameEnd, 1);
-    reloadActiveScene();
+    // The map shows the record as it is now: the marker moves on to the level
+    // just unlocked, and the finished one shows its stars.
+    findCurrentLevel();
 }
 
 void LevelManger::Completed(int star) {
@@ -135,6 +148,7 @@ void LevelManger::Completed(int star) {
         (*Levels)[static_cast<std::size_t>(currentLevel)] = true;
         (*Stars)[static_cast<std::size_t>(currentLevel - 1)] = star;
         Save();
+        findCurrentLevel();
     }
     reloadActiveScene();
 }

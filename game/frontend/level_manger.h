@@ -36,6 +36,9 @@ class LevelManger : public engine::Component {
     void onDestroy() override;
 
     void LevelCompleted(int star, int Level);
+    // LevelCompleted without the scene reload: records the stars and the
+    // unlock and saves, for a race that records its result before it is left.
+    void recordCompleted(int star, int Level);
     void Completed(int star);
     void Unlock_All_Levels();
     void Reset();
@@ -55,6 +58,8 @@ class LevelManger : public engine::Component {
 
   private:
     void buildIcons(bool alternate);
+    // The last unlocked level, where the map's marker goes.
+    void findCurrentLevel();
     void freshRecord(bool firstTimeFlag);
     void reloadActiveScene();
 

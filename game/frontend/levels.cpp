@@ -44,12 +44,12 @@ void Levels::InitializeLevel() {
         if (best) t->setText(besttimes::format(*best));
         t->gameObject().setActive(best.has_value());
     }
-    if (m->currentLevel == n) {
+    // The marker sits above the icon and the stars below it, so the current
+    // level shows both: the map shows the record as it is.
+    if (m->currentLevel == n)
         if (GameObject* marker = CurrentLevel.get()) marker->setActive(true);
-    } else {
-        for (int i = 0; i < s && i < static_cast<int>(Stars.size()); ++i)
-            if (GameObject* star = Stars[static_cast<std::size_t>(i)].get()) star->setActive(true);
-    }
+    for (int i = 0; i < s && i < static_cast<int>(Stars.size()); ++i)
+        if (GameObject* star = Stars[static_cast<std::size_t>(i)].get()) star->setActive(true);
 }
 
 void Levels::InitializeIcons() {

@@ -295,6 +295,20 @@ void QuestManager::SetScores() {
     Total = jumpCount * 25 + excellentCount * 50 + currentScore + extra;
     setText(TotalScore, " = " + std::to_string(Total));
     Prefs::setInt(prefs::coins, Prefs::getInt(prefs::coins) + Total);
+    scoresSet_ = true;
+    if (isCompleted && !Failed) recordResult();
+}
+
+void QuestManager::recordResult() {
+    if (resultRecorded_ || Failed) return;
+    resultRecorded_ = true;
+    // Without level progression there is nothing to record the result in.
+    if (LevelManger* progress = LevelManger::ins.get())
+        progress->recordCompleted(stars, currentQuest + 1);
+}
+
+void QuestManager::settleBeforeLeaving() {
+    if (isCompleted && !Failed && !scoresSet_) SetScores();
 }
 
 void QuestManager::DoubleTheReward() {
@@ -335,6 +349,7 @@ Sequence QuestManager::pauseToResume() {
 }
 
 void QuestManager::GotoHome() {
+    settleBeforeLeaving();
     Time::setTimeScale(1.0f);
     show(nativePanel, false);
     show(FailurePanel, false);
@@ -345,16 +360,29 @@ void QuestManager::GotoHome() {
 }
 
 void QuestManager::NextQuest() {
+    settleBeforeLeaving();
     Time::setTimeScale(1.0f);
-    // Without level progression there is nothing to record the result in.
-    if (LevelManger* progress = LevelManger::ins.get())
-        progress->LevelCompleted(stars, currentQuest + 1);
+    // A lost race records nothing: stars of 0 would overwrite a level won
+    // earlier and unlock the next one. A won race is usually recorded already.
+    if (!Failed && !resultRecorded_) {
+        resultRecorded_ = true;
+        if (LevelManger* progress = LevelManger::ins.get())
+            progress->LevelCompleted(stars, currentQuest + 1);
+    }
+    Adverts::showInterstitial();
+    loadScene("LevelSelection");
+    show(nativePanel, false);
+}
+
+void QuestManager::GotoLevelMap() {
+    Time::setTimeScale(1.0f);
     Adverts::showInterstitial();
     loadScene("LevelSelection");
     show(nativePanel, false);
 }
 
 void QuestManager::RetryQuest() {
+    settleBeforeLeaving();
     Time::setTimeScale(1.0f);
     loadScene(activeSceneName());
     Adverts::showInterstitial();

@@ -87,6 +87,8 @@ class QuestManager : public engine::Component {
     void Resume();
     void GotoHome();
     void NextQuest();
+    // The failure screen's way to the level map: records nothing.
+    void GotoLevelMap();
     void RetryQuest();
     void WatchVideo();
 
@@ -102,4 +104,12 @@ class QuestManager : public engine::Component {
     engine::Sequence waitForAnimation(float x);
     void SetScores();
     engine::Sequence pauseToResume();
+    // A won race's stars and unlock go to level progression once, when its
+    // scores are set, however the player then leaves the result.
+    void recordResult();
+    // Leaving a won race before its scores were set still pays and records it.
+    void settleBeforeLeaving();
+
+    bool scoresSet_ = false;
+    bool resultRecorded_ = false;
 };

@@ -41,11 +41,18 @@ Ref<GameObject> hidden(GameObject& g) {
     g.setActive(false);
     return Ref<GameObject>(g);
 }
+// The click plays from one source on an object of its own that stays on: a
+// button's other listeners often hide its panel (start, pause) before this
+// one runs, and a hidden source plays nothing.
 void clickSound(Button& b) {
-    if (!b.getComponent<AudioSource>())
-        b.gameObject().addComponent<AudioSource>(content::sound("click"));
-    b.onClick.add(b, [&b] {
-        if (auto* s = b.getComponent<AudioSource>()) s->play();
+    GameObject* clicks = findObject("ButtonClicks");
+    if (!clicks) {
+        clicks = &createObject("ButtonClicks");
+        clicks->addComponent<AudioSource>(content::sound("click"));
+    }
+    Ref<AudioSource> source(clicks->getComponent<AudioSource>());
+    b.onClick.add(b, [source] {
+        if (AudioSource* s = source.get()) s->playOneShot(s->clip());
     });
 }
 // One bar: a dark track, the filled picture over it and an icon at its left end.
@@ -453,11 +460,12 @@ void buildRaceScreen(QuestManager& q) {
     clickSound(failureHome);
     Button& failureNext = button(failure, "NextLevelBtn", "Level map",
                                  {{0.5f, 0.0f}, {0, 60}, {220, 72}}, colours::button, 30);
-    failureNext.onClick.add(qm, &QuestManager::NextQuest);
+    // A lost race records nothing: the level map, not the next level.
+    failureNext.onClick.add(qm, &QuestManager::GotoLevelMap);
     clickSound(failureNext);
     q.FailurePanel = hidden(failure);
     navigation(failure, [qm] {
-        if (QuestManager* x = qm.get()) x->NextQuest();
+        if (QuestManager* x = qm.get()) x->GotoLevelMap();
     }).first = Ref<Selectable>(retry);
 
     // The result's rows: captions in one left-aligned column, figures in one

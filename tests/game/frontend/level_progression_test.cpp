@@ -105,7 +105,7 @@ TEST_F(ProgressionTest, FinishingALevelUnlocksTheNextAndReplacesItsStars) {
     m.LevelCompleted(1, 3);
     EXPECT_EQ((*m.Stars)[2], 1) << "a worse result replaces a better one";
     EXPECT_EQ((*stored()->getStars())[2], 1);
-    EXPECT_EQ(m.currentLevel, 1) << "the marker stays where it was this run";
+    EXPECT_EQ(m.currentLevel, 4) << "the marker moves on to the level just unlocked";
 
     // The last level records nothing but still reloads the scene.
     Prefs::setInt(prefs::Complete, levels::count());
@@ -128,17 +128,26 @@ TEST_F(ProgressionTest, LevelNineteenSetsGameEndOnce) {
     EXPECT_EQ(levelDataText(*stored()), before);
 }
 
-TEST_F(ProgressionTest, TheMarkerStaysOnTheLevelCurrentWhenTheRunBegan) {
+TEST_F(ProgressionTest, TheMapShowsTheRecordAsItIsAfterAWinInTheSameRun) {
     LevelManger& m = map();
     Prefs::setInt(prefs::Complete, 1);
     m.LevelCompleted(3, 1);
-    engine->runFrame(kFrame); // the map reloads
-    engine->runFrame(kFrame);
-    EXPECT_TRUE(shown(icon(1).CurrentLevel));
-    EXPECT_FALSE(shown(icon(1).Stars[0])) << "the current level shows no stars";
-    EXPECT_TRUE(icon(2).btn->interactable());
-    EXPECT_FALSE(shown(icon(2).CurrentLevel));
-    // A new run puts the marker on level 2 and shows level 1's stars.
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit == 0 ? "the map reloads" : "home and back to the map");
+        if (visit == 1) {
+            engine->openScene("MainMenu");
+            engine->runFrame(kFrame);
+            map();
+        } else {
+            engine->runFrame(kFrame);
+            engine->runFrame(kFrame);
+        }
+        EXPECT_TRUE(shown(icon(2).CurrentLevel)) << "the marker is on the level just opened";
+        EXPECT_FALSE(shown(icon(1).CurrentLevel));
+        EXPECT_TRUE(shown(icon(1).Stars[2])) << "the level won shows its three stars";
+        EXPECT_TRUE(icon(2).btn->interactable());
+    }
+    // A new run shows the same.
     restart();
     map();
     EXPECT_TRUE(shown(icon(2).CurrentLevel));
@@ -331,4 +340,65 @@ TEST_F(ProgressionTest, TemporaryFilesOfInterruptedSavesGoAtStart) {
     for (const auto& name : kept)
         EXPECT_TRUE(fs::exists(dir / name)) << name;
     EXPECT_EQ(Log::count("removed 2 temporary files"), 1u);
+}
+
+namespace {
+// Rides level 1 from the map as a player would, until its result is paid.
+void rideLevelOne(Engine& engine, BotRider::Style style) {
+    Prefs::setInt(prefs::Complete, 1);
+    RaceRun run;
+    run.level = 1;
+    run.rider = style;
+    rideRace(engine, run);
+}
+} // namespace
+
+TEST_F(ProgressionTest, ALostRaceLeftForTheLevelMapRecordsNothing) {
+    map();
+    Prefs::setInt(prefs::Complete, 1);
+    LevelManger::ins->recordCompleted(3, 1); // won earlier with three stars
+    LevelManger::ins->Levels->assign(LevelManger::ins->Levels->size(), false);
+    (*LevelManger::ins->Levels)[0] = true;
+    LevelManger::ins->Save();
+    const std::string before = levelDataText(*stored());
+
+    Prefs::setInt(prefs::CurrentLevel, 1);
+    engine->openScene("Savana");
+    engine->runFrame(kFrame);
+    ASSERT_TRUE(pressButton("ButtonsBtn"));
+    engine->runFrame(kFrame);
+    ASSERT_TRUE(pressButton("StartBtn"));
+    engine->runFor(5.0, kFrame);
+    QuestManager::ins->QuestFail();
+    engine->runFor(3.0, kFrame);
+    ASSERT_TRUE(pressButton("NextLevelBtn")) << "the failure screen's level map button";
+    engine->runFrame(kFrame);
+    engine->runFrame(kFrame);
+    EXPECT_EQ(activeSceneName(), "LevelSelection");
+    EXPECT_EQ(levelDataText(*stored()), before);
+    EXPECT_EQ(LevelManger::ins->starsOf(1), 3);
+    EXPECT_FALSE(LevelManger::ins->isUnlocked(2));
+    EXPECT_TRUE(shown(icon(1).Stars[2]));
+}
+
+TEST_F(ProgressionTest, AWonRaceIsRecordedHoweverItsResultIsLeft) {
+    map();
+    rideLevelOne(*engine, BotRider::Style::Bot);
+    ASSERT_TRUE(QuestManager::ins && QuestManager::ins->isCompleted);
+    const int stars = QuestManager::ins->stars;
+    ASSERT_GE(stars, 1);
+    // Home, not the next-level button.
+    ASSERT_TRUE(pressButton("HomeBtn"));
+    engine->runFrame(kFrame);
+    engine->runFrame(kFrame);
+    EXPECT_EQ(activeSceneName(), "MainMenu");
+    EXPECT_EQ((*stored()->getStars())[0], stars);
+    EXPECT_TRUE((*stored()->getLevels())[1]);
+    EXPECT_EQ(Log::count("progress: Complete"), 0u);
+
+    // Closing the game on the result screen keeps it just the same.
+    restart();
+    LevelManger& m = map();
+    EXPECT_EQ(m.starsOf(1), stars);
+    EXPECT_TRUE(m.isUnlocked(2));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_source.h"
 #include "engine/services/adverts.h"
 #include "race_fixture.h"
 
@@ -86,4 +87,18 @@ TEST_F(PauseTest, RetryStartsTheSameLevelFromScratchAndKeepsThePaidCoins) {
     EXPECT_EQ(again.jumpCount, 0);
     EXPECT_FALSE(again.Failed);
     EXPECT_EQ(Prefs::getInt(prefs::coins), 50);
+}
+
+TEST_F(PauseTest, ButtonsThatHideTheirOwnPanelStillClick) {
+    open(1);
+    GameObject* clicks = findObject("ButtonClicks");
+    ASSERT_TRUE(clicks);
+    AudioSource& source = *clicks->getComponent<AudioSource>();
+    ASSERT_TRUE(source.clip());
+    start(); // the start button hides the instruction panel it sits on
+    EXPECT_EQ(source.oneShots().size(), 2u) << "the control choice and the start";
+    seconds(6.0);
+    ASSERT_TRUE(pressButton("PauseBtn")); // the pause button hides its own row
+    EXPECT_EQ(source.oneShots().size(), 3u);
+    EXPECT_FALSE(Log::contains("click not played")) << Log::lines().back();
 }
