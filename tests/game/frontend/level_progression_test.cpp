@@ -363,6 +363,7 @@ TEST_F(ProgressionTest, ALostRaceLeftForTheLevelMapRecordsNothing) {
     const std::string before = levelDataText(*stored());
 
     Prefs::setInt(prefs::CurrentLevel, 1);
+    Prefs::setInt(prefs::Tutorial, 1); // the first race's hints were read long ago
     engine->openScene("Savana");
     engine->runFrame(kFrame);
     ASSERT_TRUE(pressButton("ButtonsBtn"));
