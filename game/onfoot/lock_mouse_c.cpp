@@ -19,6 +19,10 @@ void LockMouseC::start() {
     lock();
 }
 
+void LockMouseC::onDestroy() {
+    unlock();
+}
+
 void LockMouseC::update() {
     const bool locked = VirtualInput::cursorLockState() == CursorLockMode::Locked;
     if (locked && VirtualInput::getKeyDown(KeyCode::Escape)) {

@@ -701,6 +701,7 @@ void buildStart(Scene&) {
     GameObject& rules = createObject("YardRules");
     rules.addComponent<GameController>();
     rules.addComponent<LockMouseC>();
+    rules.addComponent<YardBack>();
     auto& activator = rules.addComponent<MountActivator>();
     auto& whistle = rules.addComponent<PetWhistle>();
     whistle.summon = whistleTemplate();

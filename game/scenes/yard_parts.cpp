@@ -77,6 +77,12 @@ void PetWhistle::update() {
         projectile->shooter = Ref<GameObject>(*p);
 }
 
+void YardBack::update() {
+    const bool free = VirtualInput::cursorLockState() != CursorLockMode::Locked;
+    if (VirtualInput::getKeyDown(KeyCode::Escape) && wasFree_ && free) loadScene("MainMenu");
+    wasFree_ = free;
+}
+
 void YardSign::onGui(Gui& gui) {
     GameObject* p = findWithTag("Player");
     if (!p || distance(p->transform().position(), transform().position()) > near) return;

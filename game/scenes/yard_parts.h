@@ -13,6 +13,8 @@
 //   summons the dog next to the walking player, and shows the pet's panel
 //   (its name and health bar) while the player has a pet.
 // - YardSign: shows its text on the screen while the player stands near.
+// - YardBack: the back key with the cursor already free (the first press
+//   frees it) goes back to the main menu.
 
 #include <string>
 
@@ -64,6 +66,14 @@ class PetWhistle : public engine::Component {
 
   private:
     bool requested_ = false;
+};
+
+class YardBack : public engine::Component {
+  public:
+    void update() override;
+
+  private:
+    bool wasFree_ = false; // the cursor was free before this frame's press
 };
 
 class YardSign : public engine::Component {

@@ -215,3 +215,23 @@ TEST_F(YardTest, SwingingAtTheDummyShowsItsHealthAndItStandsUpAgain) {
     EXPECT_EQ(status->health, 60) << "knocked down, it stands up whole";
     EXPECT_NE(findObject("Training dummy"), nullptr);
 }
+
+TEST_F(YardTest, EscapeFreesTheCursorThenGoesBackToTheMenuWithTheCursorFree) {
+    ASSERT_EQ(VirtualInput::cursorLockState(), CursorLockMode::Locked);
+    ScriptedInput in;
+    in.tapKey(KeyCode::Escape);
+    engine->runFrames(2, kFrame);
+    EXPECT_EQ(VirtualInput::cursorLockState(), CursorLockMode::None);
+    EXPECT_TRUE(VirtualInput::cursorVisible());
+    EXPECT_EQ(activeSceneName(), "Start") << "the first press only frees the cursor";
+    // A click on the yard, away from the buttons, locks it again.
+    in.clickAt({640, 500});
+    engine->runFrames(2, kFrame);
+    EXPECT_EQ(VirtualInput::cursorLockState(), CursorLockMode::Locked);
+    in.tapKey(KeyCode::Escape);
+    engine->runFrames(2, kFrame);
+    in.tapKey(KeyCode::Escape);
+    engine->runFrames(2, kFrame);
+    EXPECT_EQ(activeSceneName(), "MainMenu");
+    EXPECT_EQ(VirtualInput::cursorLockState(), CursorLockMode::None) << "the menu has its pointer";
+}
