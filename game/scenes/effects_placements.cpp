@@ -318,6 +318,13 @@ void shakingGates(GameObject& gates) {
     shake.ShakeDuration = 1.2f;
 }
 
+void spinAndBob(GameObject& pickup) {
+    pickup.addComponent<RotateObjectC>().rotateY = 60.0f;
+    auto& bob = pickup.addComponent<UpDownObjectC>();
+    bob.moveY = 0.25f; // a quarter of a metre up and back, a second each way
+    bob.duration = 1.0f;
+}
+
 void orbitingMenuCamera(GameObject& camera, const Vec3& centre) {
     GameObject& pivot = createObject("MenuOrbitCentre", camera.transform().parent());
     pivot.transform().setPosition(centre);

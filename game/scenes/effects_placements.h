@@ -42,6 +42,9 @@ void fenceKnocks(engine::GameObject& fences);
 // The start gates shake as they swing open.
 void shakingGates(engine::GameObject& gates);
 
+// A pickup spins and bobs where it lies, so it catches the eye.
+void spinAndBob(engine::GameObject& pickup);
+
 // The menu camera circles `centre` on its own and faster with a swipe.
 void orbitingMenuCamera(engine::GameObject& camera, const engine::Vec3& centre);
 // A shop mount turns slowly on its own and follows a drag.

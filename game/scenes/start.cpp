@@ -53,6 +53,7 @@
 #include "game/onfoot/teleporter_c.h"
 #include "game/opponents/race_controller.h"
 #include "game/scenes/common.h"
+#include "game/scenes/effects_placements.h"
 #include "game/scenes/level_table.h"
 #include "game/scenes/scene_builders.h"
 #include "game/scenes/yard_parts.h"
@@ -663,7 +664,7 @@ void buildHud(MountActivator& activator, PetWhistle& whistle) {
 
 } // namespace yard
 
-void buildStart(Scene&) {
+void buildStart(Scene& scene) {
     using namespace yard;
     scenes::sun({48, -40, 0}, {1.0f, 0.95f, 0.86f, 1}, {0.55f, 0.55f, 0.52f, 1},
                 {0.78f, 0.84f, 0.9f, 1}, 90.0f, 320.0f);
@@ -709,5 +710,13 @@ void buildStart(Scene&) {
     createObject("ArrowSign").addComponent<Arrow>();
     buildDatabase();
     buildHud(activator, whistle);
+
+    // Clouds over the yard, trees in their own skins, a wind pump beyond the
+    // fence, and horseshoes that spin and bob where they lie.
+    scenes::driftingClouds({6, 0, -3}, 150.0f, 2000.0f);
+    if (GameObject* trees = scenes::rootNamed(scene, "Trees")) scenes::varyScenery(*trees);
+    scenes::windmill({34, 0, 48}, 200.0f);
+    for (const char* name : {"Horseshoe1", "Horseshoe2", "Horseshoe3"})
+        if (GameObject* shoe = scenes::rootNamed(scene, name)) scenes::spinAndBob(*shoe);
     scenes::levelProgression(levels::count());
 }
