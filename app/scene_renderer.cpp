@@ -491,7 +491,9 @@ void SceneRenderer::gather() {
                             seen.meshStamp == mesh->changeStamp());
         seen = {stamp, mesh->id(), mesh->changeStamp(), frame_};
         for (const auto& m : r->sharedMaterials())
-            if (m) items_.push_back({m.get(), mesh.get(), gm, model, mirrored, still});
+            if (m)
+                items_.push_back(
+                    {m.get(), mesh.get(), gm, model, mirrored, still, r->gameObject().layer()});
     }
     if (frame_ % 120 == 0)
         for (auto it = seen_.begin(); it != seen_.end();)
@@ -508,7 +510,7 @@ void SceneRenderer::buildStaticBatches() {
     for (Item& item : items_) {
         const bool still = item.batched;
         item.batched = false;
-        if (still && uses[{item.material->id(), item.mesh->id()}] == 1 &&
+        if (still && item.layer == 0 && uses[{item.material->id(), item.mesh->id()}] == 1 &&
             item.mesh->vertexCount() <= 20000)
             members[item.material->id()].push_back(&item);
     }
@@ -598,11 +600,11 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
         g.nearest = std::min(g.nearest, glm::distance(c, eye));
     };
     for (auto& [id, b] : batches_)
-        if (b.lastUsed == frame_)
+        if (b.lastUsed == frame_ && camera.drawsLayer(0))
             if (GpuMesh* gm = gpuMesh(b.mesh))
                 addInstance(b.material, gm, b.mesh->id(), engine::Mat4(1.0f), false);
     for (const Item& item : items_)
-        if (!item.batched)
+        if (!item.batched && camera.drawsLayer(item.layer))
             addInstance(item.material, item.gpu, item.mesh->id(), item.model, item.mirrored);
     // Groups from earlier frames keep their slots; forget them when they go stale
     // so a key never points at a group of another material.
@@ -792,11 +794,11 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const engine::
                !contains(m.shader(), "fade") && m.lightingShare() > 0.5f;
     };
     for (auto& [id, b] : batches_)
-        if (b.lastUsed == frame_ && b.material && casts(*b.material))
+        if (b.lastUsed == frame_ && b.material && casts(*b.material) && camera.drawsLayer(0))
             if (GpuMesh* gm = gpuMesh(b.mesh))
                 cast(gm, b.mesh->id(), engine::Mat4(1.0f), false, true);
     for (const Item& item : items_)
-        if (!item.batched && casts(*item.material))
+        if (!item.batched && casts(*item.material) && camera.drawsLayer(item.layer))
             cast(item.gpu, item.mesh->id(), item.model, item.mirrored, false);
 
     shadowInstances_.clear();
@@ -849,6 +851,7 @@ void SceneRenderer::drawParticles(const engine::Mat4& viewProj, const engine::Ca
     particleVerts_.clear();
     for (engine::ParticleSystem* ps : systems) {
         if (!ps->enabled() || ps->particles().empty()) continue;
+        if (!camera.drawsLayer(ps->gameObject().layer())) continue;
         const bool local = ps->simulationSpace == engine::SimulationSpace::Local;
         const engine::Mat4& model = ps->transform().localToWorld();
         engine::Color tint = engine::Color::white();

@@ -72,7 +72,8 @@ class SceneRenderer {
         GpuMesh* gpu;
         engine::Mat4 model;
         bool mirrored;
-        bool batched; // drawn as part of a static batch
+        bool batched;  // drawn as part of a static batch
+        int layer = 0; // its object's layer; only layer 0 is batched
     };
     // Meshes that stand still and appear once, merged per material into one
     // mesh so the track's scenery costs one draw per material.

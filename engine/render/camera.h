@@ -7,6 +7,7 @@
 // 0..1 units (x, y of its bottom-left corner, width, height), so a minimap
 // camera can take a corner.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -36,6 +37,12 @@ class Camera : public Component {
     float orthographicSize = 5.0f; // half the view height in metres
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
     Vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};
+    // The object layers it draws: bit n draws layer n (every layer at first),
+    // so a minimap camera can show markers that the riding camera leaves out.
+    std::uint32_t cullingMask = 0xFFFFFFFFu;
+    bool drawsLayer(int layer) const {
+        return layer >= 0 && layer < 32 && ((cullingMask >> layer) & 1u) != 0;
+    }
 
     // Width over height of the viewport on the current screen.
     float aspect() const;

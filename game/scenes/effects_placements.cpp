@@ -125,23 +125,70 @@ void cameraViews(GameObject& mount) {
     views.CamPoints = {Ref<GameObject>(mount), Ref<GameObject>(high), Ref<GameObject>(side)};
 }
 
-GameObject& minimap(const Track& track) {
+namespace {
+
+// The course as a flat ribbon `width` metres wide, `y` metres up.
+std::shared_ptr<Mesh> ribbon(const Track& t, float width, float y) {
+    std::vector<Vec3> pos, nrm;
+    std::vector<Vec2> uv;
+    std::vector<std::uint32_t> idx;
+    const int n = std::max(3, static_cast<int>(t.length() / 4.0f));
+    for (int i = 0; i <= n; ++i) {
+        const float at = t.length() * static_cast<float>(i) / static_cast<float>(n);
+        const Vec3 c = t.pointAt(at) + Vec3(0.0f, y, 0.0f), r = t.rightAt(at) * (width * 0.5f);
+        pos.insert(pos.end(), {c - r, c + r});
+        nrm.insert(nrm.end(), {kUp, kUp});
+        uv.insert(uv.end(), {Vec2(0.0f, at), Vec2(1.0f, at)});
+    }
+    auto tri = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        if (glm::cross(pos[b] - pos[a], pos[c] - pos[a]).y < 0.0f) std::swap(b, c); // face up
+        idx.insert(idx.end(), {a, b, c});
+    };
+    for (int i = 0; i < n; ++i) {
+        const auto a = static_cast<std::uint32_t>(2 * i);
+        tri(a, a + 1, a + 2);
+        tri(a + 1, a + 3, a + 2);
+    }
+    auto m = std::make_shared<Mesh>("MinimapCourse");
+    m->set(std::move(pos), std::move(nrm), std::move(uv), std::move(idx));
+    return m;
+}
+
+constexpr float kMapCameraHeight = 100.0f; // the minimap's layer lies below it
+constexpr float kMapCourseHeight = 40.0f;
+
+} // namespace
+
+GameObject& minimap(const Track& track, float width) {
+    // Every camera made so far leaves the minimap's layer out.
+    for (GameObject* g : Engine::current().targetScene().objects())
+        if (g)
+            for (Camera* other : g->getComponents<Camera>())
+                other->cullingMask &= ~(1u << kMinimapLayer);
+
     Vec3 lo(1e9f), hi(-1e9f);
     for (float at = 0.0f; at < track.length(); at += 5.0f) {
         lo = glm::min(lo, track.pointAt(at));
         hi = glm::max(hi, track.pointAt(at));
     }
     const Vec3 centre = (lo + hi) * 0.5f;
+    GameObject& course = createObject("MinimapCourse");
+    course.setLayer(kMinimapLayer);
+    course.addComponent<MeshFilter>(ribbon(track, width, kMapCourseHeight));
+    auto earth = std::make_shared<Material>("unlit", "MinimapCourse");
+    earth->setColor({0.86f, 0.68f, 0.45f, 1.0f});
+    course.addComponent<MeshRenderer>(earth);
+
     GameObject& cam = createObject("MinimapCamera");
-    // Low enough that the fog, which starts 120 m out, leaves the map clear.
-    cam.transform().setPosition({centre.x, 100.0f, centre.z});
+    cam.transform().setPosition({centre.x, kMapCameraHeight, centre.z});
     cam.transform().setEulerAngles({90.0f, 0.0f, 0.0f}); // straight down, north up
     Camera& c = cam.addComponent<Camera>();
     c.orthographic = true;
     c.nearClipPlane = 1.0f;
-    c.farClipPlane = 150.0f;
+    c.farClipPlane = kMapCameraHeight;
     c.depth = 10.0f;
-    c.backgroundColor = {0.45f, 0.55f, 0.30f, 1.0f};
+    c.cullingMask = 1u << kMinimapLayer;
+    c.backgroundColor = {0.42f, 0.58f, 0.26f, 1.0f}; // the plain's grass
     // On the left under the status bar, clear of the steering buttons.
     c.viewport = {0.012f, 0.417f, 0.15f, 0.375f};
     const float aspect = (0.15f * 16.0f) / (0.375f * 9.0f);
@@ -151,6 +198,22 @@ GameObject& minimap(const Track& track) {
     GameObject& toggle = createObject("MinimapToggle");
     toggle.addComponent<MinimapOnOffC>().minimapCam = Ref<GameObject>(cam);
     return cam;
+}
+
+void minimapMarker(GameObject& racer, Color colour, Color rim, bool player) {
+    // Over the racer, above the drawn course; some 12 pixels across at the
+    // map's scale of about a metre a pixel.
+    GameObject& dot = createObject("MinimapMarker", &racer.transform());
+    dot.setLayer(kMinimapLayer);
+    dot.transform().setLocalPosition({0.0f, kMapCourseHeight + (player ? 4.0f : 2.0f), 0.0f});
+    const float size = player ? 18.0f : 14.0f;
+    auto fill = std::make_shared<Material>("unlit", "MinimapMarker");
+    fill->setColor(colour);
+    part(dot, "Fill", "cylinder", fill, {0, 0.3f, 0}, {size * 0.7f, 0.2f, size * 0.7f})
+        .setLayer(kMinimapLayer);
+    auto edge = std::make_shared<Material>("unlit", "MinimapMarkerRim");
+    edge->setColor(rim);
+    part(dot, "Rim", "cylinder", edge, Vec3(0.0f), {size, 0.2f, size}).setLayer(kMinimapLayer);
 }
 
 GameObject& driftingClouds(const Vec3& centre, float height, float size) {

@@ -10,6 +10,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/render/color.h"
 #include "game/content/track.h"
 
 namespace scenes {
@@ -20,9 +21,18 @@ engine::GameObject* rootNamed(engine::Scene& scene, std::string_view name);
 // Three follow-camera viewpoints on a racer (behind it, high above and behind,
 // behind its right shoulder), stepped through by the c key.
 void cameraViews(engine::GameObject& mount);
+// The layer of what only the minimap shows: the course drawn flat and a
+// marker over each racer. Every other camera leaves it out.
+inline constexpr int kMinimapLayer = 8;
+
 // A camera looking straight down on the whole course, in a box on the left of
-// the screen, shown and hidden by the m key; hidden at the start.
-engine::GameObject& minimap(const Track& track);
+// the screen, shown and hidden by the m key; hidden at the start. It draws
+// only the minimap's layer, so it costs a few draws. Call it after the
+// scene's other cameras are made: it takes its layer out of theirs.
+engine::GameObject& minimap(const Track& track, float width);
+// A dot in the racer's colours over `racer`, seen only on the minimap; the
+// player's is larger and lies over the others.
+void minimapMarker(engine::GameObject& racer, engine::Color colour, engine::Color rim, bool player);
 // A thin layer of clouds that drifts over the sky.
 engine::GameObject& driftingClouds(const engine::Vec3& centre, float height, float size);
 // Rocks and trees under `scenery` get textured skins, each shifted its own way.

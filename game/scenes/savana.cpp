@@ -478,7 +478,7 @@ void buildSavana(Scene& scene) {
     // The race camera's views (c key) and the minimap (m key).
     for (const Ref<GameObject>& mount : q.Player)
         if (GameObject* m = mount.get()) scenes::cameraViews(*m);
-    scenes::minimap(savana::track());
+    scenes::minimap(savana::track(), savana::kTrackWidth + 6.0f);
 
     // Clouds drifting over the plain, rocks and trees each in their own skin,
     // wind pumps turning, pennants on the grandstand.
@@ -510,5 +510,9 @@ void buildSavana(Scene& scene) {
             {opponents[static_cast<std::size_t>(i)], rivals[i].silks, rivals[i].cap, false});
     scenes::buildProgressBar(q, scenes::courseMapPoints(savana::track(), savana::kStartAt), 0,
                              marks);
+    for (const scenes::RacerMark& mark : marks) // the racers' dots on the minimap
+        if (mark.racer)
+            scenes::minimapMarker(*mark.racer, mark.silks, mark.player ? Color::white() : mark.cap,
+                                  mark.player);
     scenes::levelProgression(levels::count());
 }

@@ -108,3 +108,17 @@ TEST_F(CameraTest, LightsShineAlongTheirForward) {
     light.setEnabled(false);
     EXPECT_TRUE(Light::allLights().empty());
 }
+
+TEST(Camera, DrawsTheLayersOfItsMask) {
+    Engine engine;
+    Camera& cam = createObject("Cam").addComponent<Camera>();
+    for (int layer : {0, 8, 31})
+        EXPECT_TRUE(cam.drawsLayer(layer)) << "every layer at first: " << layer;
+    cam.cullingMask = 1u << 8;
+    struct Case {
+        int layer;
+        bool drawn;
+    } cases[] = {{0, false}, {8, true}, {9, false}, {-1, false}, {32, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(cam.drawsLayer(c.layer), c.drawn) << c.layer;
+}

@@ -16,6 +16,7 @@
 #include "game/kit/smooth_follow.h"
 #include "game/mount/mount_controller_c.h"
 #include "game/race/quest_manager.h"
+#include "game/scenes/effects_placements.h"
 #include "game/scenes/race_runner.h"
 #include "game/scenes/scenes.h"
 
@@ -113,6 +114,15 @@ TEST_F(RaceEffects, TheMinimapKeyShowsTheCourseFromAboveInACorner) {
     EXPECT_LT(px.x, c->viewport.x + c->viewport.z);
     EXPECT_GT(px.y, c->viewport.y);
     EXPECT_LT(px.y, c->viewport.y + c->viewport.w);
+    // It draws only its own layer: the course and a dot per racer, which no
+    // other camera draws.
+    EXPECT_EQ(c->cullingMask, 1u << scenes::kMinimapLayer);
+    for (Camera* other : Camera::allCameras())
+        EXPECT_TRUE(other == c || !other->drawsLayer(scenes::kMinimapLayer)) << other->name();
+    int dots = 0;
+    for (GameObject* g : engine->activeScene().objects())
+        if (g->name() == "MinimapMarker" && g->layer() == scenes::kMinimapLayer) ++dots;
+    EXPECT_EQ(dots, 6) << "two mounts of the player's and four opponents";
     VirtualInput::tapKey(KeyCode::M);
     engine->runFrame(kFrame);
     EXPECT_FALSE(map->activeSelf());
