@@ -1,4 +1,5 @@
 #include "engine/core/engine.h"
+#include "engine/core/scratch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -154,7 +155,10 @@ void Engine::removeHook(FrameHook* hook) {
 void Engine::forEachHook(void (FrameHook::*call)()) {
     // A hook may add or remove hooks while it runs: the others still get
     // their call exactly once, and a removed one gets none.
-    const std::vector<FrameHook*> now = hooks_;
+    static ScratchLists<FrameHook*> scratch;
+    auto lease = scratch.lease();
+    std::vector<FrameHook*>& now = lease.list();
+    now.assign(hooks_.begin(), hooks_.end());
     for (FrameHook* h : now)
         if (std::find(hooks_.begin(), hooks_.end(), h) != hooks_.end()) (h->*call)();
 }
@@ -309,13 +313,20 @@ void Engine::runFor(double seconds, double frameSeconds) {
 void Engine::endOfFrame() {
     if (!delayedDestroy_.empty()) {
         const double now = clock_.time + 1e-6;
-        std::vector<Delayed> keep;
-        std::vector<Delayed> due;
-        for (auto& d : delayedDestroy_) {
+        static ScratchLists<Delayed> scratch;
+        auto lease = scratch.lease();
+        std::vector<Delayed>& due = lease.list();
+        // In place, so a frame with nothing due takes nothing from the heap.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < delayedDestroy_.size(); ++i) {
+            Delayed& d = delayedDestroy_[i];
             if (!d.object) continue;
-            (d.due <= now ? due : keep).push_back(d);
+            if (d.due <= now)
+                due.push_back(std::move(d));
+            else if (kept++ != i)
+                delayedDestroy_[kept - 1] = std::move(d);
         }
-        delayedDestroy_.swap(keep);
+        delayedDestroy_.resize(kept);
         for (auto& d : due)
             if (GameObject* go = d.object.get()) destroyNow(*go);
     }

@@ -6,6 +6,8 @@
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/recycling_allocator.h"
+#include "engine/core/scratch.h"
 
 namespace engine {
 
@@ -75,6 +77,8 @@ SequenceHandle Scheduler::start(Component& owner, Sequence seq, std::string name
     } else {
         idx = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
+        // Room for every slot on the free list, so ending a sequence never allocates.
+        free_.reserve(slots_.size());
     }
     Slot& s = slots_[idx];
     s.handle = h;
@@ -231,7 +235,7 @@ void Scheduler::suspendForFrame(std::uint32_t idx) {
 }
 
 void Scheduler::popDue(Queue& q, double now, std::int64_t frame) {
-    std::vector<Entry> later;
+    FrameList<Entry> later;
     while (!q.empty() && q.top().due <= now + kDueSlack) {
         Entry e = q.top();
         q.pop();
@@ -251,8 +255,11 @@ void Scheduler::resumeDue(double now, double realNow) {
     // Game-time waits first, then real-time ones, each in the order they fell due.
     popDue(scaled_, now, frame_);
     popDue(realtime_, realNow, frame_);
-    const std::vector<Entry> batch = std::move(due_);
-    due_.clear();
+    // Swapped with a list kept for the purpose, so both keep their storage.
+    static ScratchLists<Entry> scratch;
+    auto lease = scratch.lease();
+    std::vector<Entry>& batch = lease.list();
+    batch.swap(due_);
     for (const Entry& e : batch) {
         const Slot& s = slots_[e.slot];
         if (s.generation != e.generation || s.state != State::Waiting) continue;

@@ -1,4 +1,5 @@
 #include "engine/input/virtual_input.h"
+#include "engine/core/recycling_allocator.h"
 
 #include <algorithm>
 #include <array>
@@ -305,8 +306,9 @@ void VirtualInput::sample(float unscaledDeltaTime) {
     Engine* engine = Engine::currentOrNull();
     const float dt = std::isfinite(unscaledDeltaTime) ? std::max(unscaledDeltaTime, 0.0f) : 0.0f;
     auto notify = [&](void (InputStageListener::*stage)()) {
-        // Copied: a listener may add or remove listeners.
-        const std::vector<Listener> now = listeners();
+        // Copied: a listener may add or remove listeners. The copy's storage
+        // is recycled, so sampling takes nothing from the heap.
+        const FrameList<Listener> now(listeners().begin(), listeners().end());
         for (const Listener& l : now) {
             if (l.engine != engine) continue;
             const auto& live = listeners();

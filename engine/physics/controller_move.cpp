@@ -11,6 +11,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/recycling_allocator.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/world_impl.h"
 
@@ -79,7 +80,7 @@ class SweepCallback : public btCollisionWorld::ConvexResultCallback {
         return f;
     }
 
-    std::vector<SweepHit> hits;
+    FrameList<SweepHit> hits;
     float best = 1.0f;
 
   private:
@@ -135,21 +136,21 @@ struct Mover {
     Vec3 pos{0.0f};
     float moved = 0.0f;
     CollisionFlags flags = CollisionNone;
-    std::vector<Touch> touches{};
+    FrameList<Touch> touches{};
 
     struct Sweep {
         bool hit = false;
         float travel = 0.0f;
         Vec3 normal{0.0f};
         bool walkable = false;
-        std::vector<SweepHit> hits;
+        FrameList<SweepHit> hits;
     };
     struct Slide {
         Vec3 end{0.0f};
         float moved = 0.0f;
         bool blocked = false;
         CollisionFlags flags = CollisionNone;
-        std::vector<Touch> touches;
+        FrameList<Touch> touches;
     };
 
     // The face a point lies on says more about footing than the contact
@@ -206,7 +207,7 @@ struct Mover {
         return out;
     }
 
-    void record(const Sweep& s, const Vec3& dir, float movedSoFar, std::vector<Touch>& into,
+    void record(const Sweep& s, const Vec3& dir, float movedSoFar, FrameList<Touch>& into,
                 CollisionFlags& f) {
         for (const SweepHit& h : s.hits) {
             into.push_back({h.rec, h.point, h.normal, dir, movedSoFar});
@@ -399,18 +400,17 @@ CollisionFlags WorldImpl::move(ColliderRecord& self, const Vec3& delta) {
     const CollisionFlags result = m.flags; // a callback may take the controller away
 
     // The first touch of each collider, in the order they were touched.
-    std::vector<const Touch*> firsts;
+    FrameList<const Touch*> firsts;
     for (const Touch& t : m.touches)
         if (std::none_of(firsts.begin(), firsts.end(),
                          [&](const Touch* f) { return f->rec == t.rec; }))
             firsts.push_back(&t);
-    std::vector<std::uint32_t> now;
+    FrameList<std::uint32_t> now;
     for (const Touch* t : firsts)
         now.push_back(t->rec->serial);
     std::sort(now.begin(), now.end());
-    std::vector<std::uint32_t> before;
-    before.swap(self.touching);
-    self.touching = now;
+    const FrameList<std::uint32_t> before(self.touching.begin(), self.touching.end());
+    self.touching.assign(now.begin(), now.end()); // keeps its storage from move to move
     for (const Touch* t : firsts) {
         queue({EventType::ControllerHit, Ref<Collider>(&cc), Ref<Collider>(t->rec->collider),
                t->point, t->normal, t->direction, t->moved});

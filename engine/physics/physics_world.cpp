@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/recycling_allocator.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -84,7 +85,7 @@ template <class Fn> void sendToObjects(Collider& self, const Ref<Collider>& othe
         // An object on its way out has had its onDisable; it hears no more.
         if (!go || go->isDestroying()) continue;
         Ref<GameObject> alive(go);
-        std::vector<Ref<Component>> comps;
+        FrameList<Ref<Component>> comps;
         comps.reserve(go->components().size());
         for (const auto& c : go->components())
             comps.emplace_back(c.get());
@@ -443,8 +444,10 @@ void WorldImpl::reinsert(ColliderRecord* r) {
 
 void WorldImpl::syncDirty() {
     while (!dirty.empty()) {
-        std::vector<TransformEntry*> list;
-        list.swap(dirty);
+        // Swapped with a recycled list, not a fresh one, so both keep their
+        // storage from frame to frame.
+        FrameList<TransformEntry*> list(dirty.begin(), dirty.end());
+        dirty.clear();
         for (TransformEntry* e : list)
             if (e->dirty) syncEntry(e, false);
     }
@@ -614,7 +617,8 @@ void WorldImpl::deliver(const Event& e) {
         GameObject& go = cc->gameObject();
         if (go.isDestroying()) return;
         Ref<GameObject> alive(go);
-        std::vector<Ref<Component>> comps;
+        FrameList<Ref<Component>> comps;
+        comps.reserve(go.components().size());
         for (const auto& c : go.components())
             comps.emplace_back(c.get());
         for (const auto& ref : comps) {
@@ -639,12 +643,12 @@ void WorldImpl::step() {
     dispatcher.dispatchAllCollisionPairs(broadphase.getOverlappingPairCache(),
                                          world.getDispatchInfo(), &dispatcher);
 
-    std::vector<std::uint64_t> nowOverlaps, nowContacts;
+    FrameList<std::uint64_t> nowOverlaps, nowContacts;
     struct Begin {
         std::uint64_t key;
         Vec3 point, normal;
     };
-    std::vector<Begin> begins;
+    FrameList<Begin> begins;
     for (const StepContact& sc : stepContacts) {
         auto ia = records.find(pairFirst(sc.key)), ib = records.find(pairSecond(sc.key));
         if (ia == records.end() || ib == records.end()) continue;
@@ -667,13 +671,14 @@ void WorldImpl::step() {
     std::sort(nowContacts.begin(), nowContacts.end());
     nowContacts.erase(std::unique(nowContacts.begin(), nowContacts.end()), nowContacts.end());
 
-    std::vector<std::uint64_t> exits, enters;
+    FrameList<std::uint64_t> exits, enters;
     std::set_difference(overlaps.begin(), overlaps.end(), nowOverlaps.begin(), nowOverlaps.end(),
                         std::back_inserter(exits));
     std::set_difference(nowOverlaps.begin(), nowOverlaps.end(), overlaps.begin(), overlaps.end(),
                         std::back_inserter(enters));
-    overlaps.swap(nowOverlaps);
-    bodyContacts.swap(nowContacts);
+    // Copied, not swapped: the members keep their storage from step to step.
+    overlaps.assign(nowOverlaps.begin(), nowOverlaps.end());
+    bodyContacts.assign(nowContacts.begin(), nowContacts.end());
 
     // Each pair as (first, second) in the fixed order, and the events of a
     // kind sorted by it, so the order never depends on creation order.
@@ -684,8 +689,8 @@ void WorldImpl::step() {
         if (keyLess(*second, *first)) std::swap(first, second);
         return true;
     };
-    auto byOrder = [&](std::vector<std::uint64_t>& keys) {
-        std::vector<std::pair<ColliderRecord*, ColliderRecord*>> out;
+    auto byOrder = [&](FrameList<std::uint64_t>& keys) {
+        FrameList<std::pair<ColliderRecord*, ColliderRecord*>> out;
         for (std::uint64_t k : keys) {
             ColliderRecord *f, *s;
             if (ordered(k, f, s)) out.emplace_back(f, s);
@@ -701,7 +706,7 @@ void WorldImpl::step() {
     for (auto& [f, s] : byOrder(enters))
         queue({EventType::TriggerEnter, Ref<Collider>(f->collider), Ref<Collider>(s->collider)});
     if (!begins.empty()) {
-        std::vector<std::uint64_t> keys;
+        FrameList<std::uint64_t> keys;
         for (const Begin& b : begins)
             keys.push_back(b.key);
         for (auto& [f, s] : byOrder(keys)) {

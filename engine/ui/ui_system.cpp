@@ -65,11 +65,13 @@ void UiSystem::removeCanvas(Canvas& canvas) {
                     canvases_.end());
 }
 
-std::vector<Canvas*> UiSystem::canvases() const {
-    std::vector<Canvas*> out;
+FrameList<Canvas*> UiSystem::canvases() const {
+    FrameList<Canvas*> out;
     for (const auto& c : canvases_)
         if (Canvas* canvas = c.get(); canvas && drawsAsRoot(*canvas)) out.push_back(canvas);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    // Serials are unique, so the order is total and a plain sort (which needs
+    // no buffer of its own) gives the same order a stable one would.
+    std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortOrder() != b->sortOrder()) return a->sortOrder() < b->sortOrder();
         return a->serial() < b->serial();
     });

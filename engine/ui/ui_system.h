@@ -25,6 +25,7 @@
 // It lives beside the engine's persistent objects and goes away with the
 // engine.
 
+#include "engine/core/recycling_allocator.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,7 +57,7 @@ class UiSystem : public SceneSystem, public InputStageListener {
     void addCanvas(Canvas& canvas);
     void removeCanvas(Canvas& canvas);
     // Active, enabled root canvases in drawing order.
-    std::vector<Canvas*> canvases() const;
+    FrameList<Canvas*> canvases() const;
 
     struct DrawItem {
         const Graphic* graphic;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/recycling_allocator.h"
 #include "engine/core/time.h"
 #include "engine/input/key_bindings.h"
 #include "game/mount/mount_controller_c.h"
@@ -26,9 +27,10 @@ std::string ordinal(int n) {
 
 namespace {
 
+// Rebuilt every frame from the waypoints, on recycled storage.
 struct Loop {
-    std::vector<Vec3> points;
-    std::vector<float> at; // distance along the loop to each point
+    FrameList<Vec3> points;
+    FrameList<float> at; // distance along the loop to each point
     float length = 0.0f;
 
     explicit Loop(const NPCPatrollingC* npc) {
@@ -74,7 +76,7 @@ void RacePlace::update() {
     QuestManager* qm = QuestManager::ins.get();
     MountControllerC* mount = MountControllerC::ins.get();
     if (!qm || !mount) return;
-    std::vector<const NPCPatrollingC*> rivals;
+    FrameList<const NPCPatrollingC*> rivals;
     for (const auto& o : qm->level().Opponent)
         if (const GameObject* g = o.get(); g && g->activeInHierarchy())
             if (const auto* npc = g->getComponent<NPCPatrollingC>()) rivals.push_back(npc);
