@@ -20,6 +20,7 @@
 #include "game/kit/star_reveal.h"
 #include "game/mount/choose_controls.h"
 #include "game/mount/stamina_and_speed_controller.h"
+#include "game/race/attack_reward.h"
 #include "game/race/best_run.h"
 #include "game/race/quest_manager.h"
 #include "game/race/quest_open_close.h"
@@ -438,6 +439,11 @@ void buildRaceScreen(QuestManager& q) {
     clickSound(doubleReward);
     q.DblrwrdBtn = hidden(doubleReward.gameObject());
     buildBestRun(q, success);
+    // A won race earns an attack for the enemy levels.
+    AttackReward& reward = q.gameObject().addComponent<AttackReward>();
+    reward.RewardText =
+        Ref<Text>(label(success, "AttackRewardText", "", {{0.5f, 1.0f}, {-265, -140}, {220, 40}},
+                        24, colours::gold));
     q.SuccessPanel = hidden(success);
     // Back from a result is on to the level map, where the road goes on.
     navigation(success, [qm] {

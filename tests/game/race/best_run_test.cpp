@@ -136,3 +136,18 @@ TEST_F(BestRunTest, NoGhostRidesWhenTheSettingIsOff) {
     seconds(8);
     EXPECT_FALSE(ghost->model->activeSelf());
 }
+
+TEST_F(BestRunTest, EveryWonRaceEarnsOneAttack) {
+    EXPECT_EQ(Prefs::getInt(prefs::Atk), 0);
+    ASSERT_TRUE(ride(1).passed);
+    EXPECT_EQ(Prefs::getInt(prefs::Atk), 1);
+    EXPECT_EQ(text("AttackRewardText"), "+1 attack (1 in hand)");
+    ASSERT_TRUE(ride(1).passed);
+    EXPECT_EQ(Prefs::getInt(prefs::Atk), 2);
+    RaceRun idle;
+    idle.level = 1;
+    idle.rider = BotRider::Style::Idle;
+    idle.seconds = 60.0;
+    rideRace(*engine, idle);
+    EXPECT_EQ(Prefs::getInt(prefs::Atk), 2) << "nothing for a race not won";
+}
