@@ -37,7 +37,9 @@
 #include "game/kit/walker_gait.h"
 #include "game/mount/mount_activator.h"
 #include "game/mount/mount_controller_c.h"
+#include "game/onfoot/attack_skills_c.h"
 #include "game/onfoot/enemy_health_c.h"
+#include "game/onfoot/enemy_spawning.h"
 #include "game/onfoot/findable.h"
 #include "game/onfoot/food_script.h"
 #include "game/onfoot/game_controller.h"
@@ -47,13 +49,18 @@
 #include "game/onfoot/lock_mouse_c.h"
 #include "game/onfoot/player_graph_animation_c.h"
 #include "game/onfoot/player_input_controller_c.h"
+#include "game/onfoot/projectiles.h"
 #include "game/onfoot/spawn_pet_c.h"
 #include "game/onfoot/spawn_player_c.h"
 #include "game/onfoot/switch_aim_mode_c.h"
 #include "game/onfoot/teleporter_c.h"
 #include "game/opponents/race_controller.h"
 #include "game/scenes/common.h"
+<<<<<<< HEAD
 #include "game/scenes/effects_placements.h"
+=======
+#include "game/scenes/enemies.h"
+>>>>>>> 13abbc6 (The yard's wilds beyond an east gate: boars from their dens up to four at a time, a thorn patch that scratches on every step in, a fallen rider back at the spawn; the rider shoots (G) and slashes with every swing)
 #include "game/scenes/level_table.h"
 #include "game/scenes/scene_builders.h"
 #include "game/scenes/yard_parts.h"
@@ -143,6 +150,31 @@ std::shared_ptr<AnimatorController> riderGraph() {
     return graph;
 }
 
+// The rider's shot and slash (the wilds are where they are needed).
+ObjectTemplate shotTemplate() {
+    return {.name = "Shot", .build = [](GameObject& root) {
+                const auto glow = content::material("shotGlow", {1.0f, 0.85f, 0.35f, 1});
+                part(root, "Spark", "sphere", glow, {0, 0, 0}, Vec3(0.35f));
+                root.addComponent<SphereCollider>(0.3f).setTrigger(true);
+                root.addComponent<Rigidbody>().setKinematic(true);
+                root.addComponent<ProjectileStatusC>();
+                auto& flight = root.addComponent<BulletShotC>();
+                flight.Speed = 24.0f;
+                flight.duration = 1.2f;
+            }};
+}
+
+ObjectTemplate slashTemplate() {
+    return {.name = "Slash", .build = [](GameObject& root) {
+                const auto arc = content::material("slashArc", {0.9f, 0.95f, 1.0f, 0.5f});
+                part(root, "Arc", "box", arc, {0, 0, 0}, {1.6f, 0.06f, 0.5f}, {0, 0, 12});
+                root.addComponent<BoxCollider>(Vec3(1.6f, 1.0f, 0.6f)).setTrigger(true);
+                root.addComponent<Rigidbody>().setKinematic(true);
+                root.addComponent<ProjectileStatusC>();
+                root.addComponent<BulletSetParentC>().duration = 0.25f;
+            }};
+}
+
 ObjectTemplate playerTemplate() {
     return ObjectTemplate{"Player", kIdentity, [](GameObject& root) {
                               root.setTag("Player");
@@ -180,6 +212,9 @@ ObjectTemplate playerTemplate() {
                               input.dodgeRollSetting.dodgeLeft = "DodgeLeft";
                               input.dodgeRollSetting.dodgeRight = "DodgeRight";
                               root.addComponent<SwitchAimModeC>();
+                              auto& skills = root.addComponent<AttackSkillsC>();
+                              skills.shot = shotTemplate();
+                              skills.slash = slashTemplate();
                               root.addComponent<GamePlay>();
                               root.addComponent<EnemyHealthC>();
                               root.addComponent<WalkerGait>().model = Ref<GameObject>(model);
@@ -244,7 +279,9 @@ void buildGround() {
     GameObject& outer = createObject("OuterFence");
     fence(outer, {-52, 0, -36}, {-4.5f, 0, -36});
     fence(outer, {4.5f, 0, -36}, {64, 0, -36});
-    fence(outer, {64, 0, -36}, {64, 0, 30});
+    // The east side opens onto the wilds through their gate.
+    fence(outer, {64, 0, -36}, {64, 0, -5});
+    fence(outer, {64, 0, 5}, {64, 0, 30});
     fence(outer, {64, 0, 30}, {-52, 0, 30});
     fence(outer, {-52, 0, 30}, {-52, 0, -36});
     // Trees beyond the fence.
@@ -478,6 +515,56 @@ void buildArena() {
     demo.current = Ref<GameObject>(instantiate(demo.rider, demo.startPosition, demo.startRotation));
 }
 
+// The wilds beyond the east gate: boars keep coming from their dens up to a
+// few at a time, and a thorn patch scratches whoever walks into it. The
+// bars show the damage; a rider who falls comes back at the yard's spawn.
+void buildWilds() {
+    GameObject& wilds = at("Wilds", {96, 0, 0});
+    part(wilds, "WildGrass", "plane", content::ground("moss", 10.0f), {0, 0.01f, 0}, {60, 1, 56});
+    fence(wilds, {64, 0, -30}, {126, 0, -30});
+    fence(wilds, {126, 0, -30}, {126, 0, 30});
+    fence(wilds, {126, 0, 30}, {64, 0, 30});
+    fence(wilds, {64, 0, -36}, {64, 0, -30});
+    GameObject& signpost = at("WildsSign", {60, 0, 8}, 90.0f);
+    signpost.addComponent<YardSign>().text = "The wilds: boars and thorns. F to swing, G to shoot";
+
+    // The dens, and the spawner that keeps a few boars about.
+    GameObject& dens = at("Dens", {96, 0, 0});
+    auto& spawner = dens.addComponent<spawnEnemy>();
+    spawner.enemy = {scenes::boarTemplate()};
+    spawner.spawnTime = 6.0f;
+    spawner.SpawnLimit = 4;
+    const auto rock = content::material("denRock", {0.45f, 0.42f, 0.4f, 1});
+    for (const Vec3 p : {Vec3(112, 0, -18), Vec3(118, 0, 12), Vec3(100, 0, 22)}) {
+        GameObject& den = at("Den", p, 0.0f, &dens.transform());
+        part(den, "Rock", "sphere", rock, {0, 0.6f, -1.5f}, {3.0f, 1.6f, 2.2f});
+        spawner.spawnPoints.emplace_back(den);
+    }
+
+    // The thorns: a trigger that hurts on every step into it.
+    GameObject& thorns = at("Thorns", {86, 0, -12});
+    auto& area = thorns.addComponent<BoxCollider>(Vec3(8, 2, 6));
+    area.setTrigger(true);
+    area.setCenter({0, 1, 0});
+    thorns.addComponent<DamageAreaC>().damage = 15;
+    const auto bramble = content::material("bramble", {0.25f, 0.3f, 0.12f, 1});
+    const auto berry = content::material("berry", {0.55f, 0.08f, 0.15f, 1});
+    for (int i = 0; i < 14; ++i) {
+        const float x = -3.5f + static_cast<float>(i % 5) * 1.7f;
+        const float z = -2.5f + static_cast<float>(i / 5) * 2.4f;
+        part(thorns, "Bramble", "cone", bramble, {x, 0.5f, z}, {1.2f, 1.0f + 0.15f * (i % 3), 1.2f},
+             {0, static_cast<float>(i * 41), 0});
+        part(thorns, "Berry", "sphere", berry, {x + 0.3f, 0.9f, z + 0.2f}, Vec3(0.15f));
+    }
+    GameObject& gate = at("WildsGate", {64, 0, 0}, 90.0f);
+    const auto stone = content::material("gateStone", {0.7f, 0.68f, 0.64f, 1});
+    for (float side : {-1.0f, 1.0f}) {
+        GameObject& post = at("Post", {64, 0, side * 5.0f}, 90.0f, &gate.transform());
+        solid(post, {1.0f, 4.0f, 1.0f}, {0, 2.0f, 0});
+        part(post, "Pillar", "box", stone, {0, 2.0f, 0}, {1.0f, 4.0f, 1.0f});
+    }
+}
+
 // A gate of two posts and a banner, with the teleporter's volume between them.
 void buildGate(const std::string& name, Vec3 where, float yaw, Color colour,
                const std::string& scene, bool allowMount, const std::string& sign) {
@@ -674,6 +761,7 @@ void buildStart(Scene& scene) {
     buildArena();
     buildHorseshoes();
     buildDummy();
+    buildWilds();
     buildGate("MapGate", {0, 0, -36}, 0.0f, {0.25f, 0.6f, 0.95f, 1}, "LevelSelection", true,
               "The level map: ride or walk through the gate");
     buildGate("MenuGate", {-30, 0, -36}, 0.0f, {0.95f, 0.55f, 0.2f, 1}, "MainMenu", false,
