@@ -56,11 +56,8 @@
 #include "game/onfoot/teleporter_c.h"
 #include "game/opponents/race_controller.h"
 #include "game/scenes/common.h"
-<<<<<<< HEAD
 #include "game/scenes/effects_placements.h"
-=======
 #include "game/scenes/enemies.h"
->>>>>>> 13abbc6 (The yard's wilds beyond an east gate: boars from their dens up to four at a time, a thorn patch that scratches on every step in, a fallen rider back at the spawn; the rider shoots (G) and slashes with every swing)
 #include "game/scenes/level_table.h"
 #include "game/scenes/scene_builders.h"
 #include "game/scenes/yard_parts.h"
