@@ -1,6 +1,8 @@
 #include "engine/physics/collider.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -117,6 +119,51 @@ GameObject* RaycastHit::gameObject() const {
 Transform* RaycastHit::transform() const {
     Collider* c = collider.get();
     return c ? &c->transform() : nullptr;
+}
+
+TerrainCollider::TerrainCollider(int columns, int rows, float cellSize, std::vector<float> heights)
+    : columns_(columns), rows_(rows), cellSize_(cellSize),
+      heights_(std::make_shared<const std::vector<float>>(std::move(heights))) {
+    valid_ =
+        columns_ >= 2 && rows_ >= 2 && std::isfinite(cellSize_) && cellSize_ > 0.0f &&
+        heights_->size() == static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
+    if (valid_) {
+        min_ = max_ = heights_->front();
+        for (float h : *heights_) {
+            if (!std::isfinite(h)) {
+                valid_ = false;
+                break;
+            }
+            min_ = std::min(min_, h);
+            max_ = std::max(max_, h);
+        }
+    }
+    if (!valid_) min_ = max_ = 0.0f;
+}
+
+detail::ShapeSpec TerrainCollider::shapeSpec() const {
+    // A broken grid reads as a size of zero, which keeps it out of physics.
+    if (!valid_) return {detail::ShapeKind::Terrain, Vec3(0.0f), 1, nullptr};
+    return {detail::ShapeKind::Terrain,
+            Vec3(static_cast<float>(columns_), static_cast<float>(rows_), cellSize_), 1,
+            heights_.get()};
+}
+
+float TerrainCollider::heightAt(float x, float z) const {
+    if (!valid_) return 0.0f;
+    const float gx = std::clamp(x / cellSize_, 0.0f, static_cast<float>(columns_ - 1));
+    const float gz = std::clamp(z / cellSize_, 0.0f, static_cast<float>(rows_ - 1));
+    const int c = std::min(static_cast<int>(gx), columns_ - 2);
+    const int r = std::min(static_cast<int>(gz), rows_ - 2);
+    const float fx = gx - static_cast<float>(c), fz = gz - static_cast<float>(r);
+    const auto at = [&](int cc, int rr) {
+        return (*heights_)[static_cast<std::size_t>(rr) * static_cast<std::size_t>(columns_) +
+                           static_cast<std::size_t>(cc)];
+    };
+    const float h00 = at(c, r), h10 = at(c + 1, r), h01 = at(c, r + 1), h11 = at(c + 1, r + 1);
+    // The two triangles of a cell meet on the diagonal from (1, 0) to (0, 1).
+    if (fx + fz <= 1.0f) return h00 + fx * (h10 - h00) + fz * (h01 - h00);
+    return h11 + (1.0f - fx) * (h01 - h11) + (1.0f - fz) * (h10 - h11);
 }
 
 } // namespace engine

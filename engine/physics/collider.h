@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"
@@ -23,14 +25,15 @@ class Rigidbody;
 namespace detail {
 struct ColliderRecord;
 struct WorldImpl;
-enum class ShapeKind : std::uint8_t { Box, Sphere, Capsule, Plane, Controller };
+enum class ShapeKind : std::uint8_t { Box, Sphere, Capsule, Plane, Controller, Terrain };
 // The local shape before the object's scale: box full size; sphere radius in
 // x; capsule radius in x, total height in y; plane size in x and z;
-// controller radius in x, height in y.
+// controller radius in x, height in y; terrain columns in x, rows in y, cell size in z.
 struct ShapeSpec {
     ShapeKind kind;
     Vec3 dims;
-    int axis = 1; // capsules: 0 x, 1 y, 2 z
+    int axis = 1;               // capsules: 0 x, 1 y, 2 z
+    const void* data = nullptr; // terrain: its heights, one shape per grid
 };
 } // namespace detail
 
@@ -144,6 +147,39 @@ class PlaneCollider : public Collider {
     }
     const char* typeName() const override { return "PlaneCollider"; }
     Vec2 size_;
+};
+
+// Ground of real height: a grid of heights over the object's local x-z
+// plane. Column c and row r sit at local (c * cellSize, heights[r * columns
+// + c], r * cellSize), so the object's origin is the grid's first corner;
+// each cell is two triangles split from (c + 1, r) to (c, r + 1). The
+// object's yaw turns it and its scale stretches it. Moves, rays and contacts
+// meet the same triangles that heightAt() reads.
+class TerrainCollider : public Collider {
+  public:
+    // columns and rows of at least 2, heights.size() == columns * rows; any
+    // other grid (or a height that is not a number) leaves it out of physics.
+    TerrainCollider(int columns, int rows, float cellSize, std::vector<float> heights);
+
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+    float cellSize() const { return cellSize_; }
+    const std::vector<float>& heights() const { return *heights_; }
+    const std::shared_ptr<const std::vector<float>>& heightsShared() const { return heights_; }
+    float minHeight() const { return min_; }
+    float maxHeight() const { return max_; }
+    // Surface height at local x, z (clamped to the grid), in local units.
+    float heightAt(float x, float z) const;
+
+  private:
+    friend struct detail::WorldImpl;
+    detail::ShapeSpec shapeSpec() const override;
+    const char* typeName() const override { return "TerrainCollider"; }
+    int columns_, rows_;
+    float cellSize_;
+    std::shared_ptr<const std::vector<float>> heights_;
+    float min_ = 0.0f, max_ = 0.0f;
+    bool valid_ = false;
 };
 
 } // namespace engine

@@ -12,6 +12,8 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/world_impl.h"
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
 namespace engine {
 
 namespace detail {
@@ -284,6 +286,19 @@ bool WorldImpl::buildShape(ColliderRecord* r) {
         r->planeHalfX = hx, r->planeHalfZ = hz;
         break;
     }
+    case ShapeKind::Terrain: {
+        const auto* terrain = static_cast<const TerrainCollider*>(&c);
+        const float cell = spec.dims.z;
+        ok = ok && spec.data && usable(cell * s.x) && usable(cell * s.z) && s.y > 1e-6f;
+        key.a = cell * s.x, key.b = s.y, key.c = cell * s.z;
+        key.data = spec.data;
+        // Bullet centres a height field on its bounds; ours starts at the
+        // object's origin, with heights as given.
+        r->shapeOffset = Vec3((spec.dims.x - 1.0f) * cell * 0.5f,
+                              (terrain->minHeight() + terrain->maxHeight()) * 0.5f,
+                              (spec.dims.y - 1.0f) * cell * 0.5f);
+        break;
+    }
     }
     if (!ok) {
         r->sizeBad = true;
@@ -328,6 +343,16 @@ bool WorldImpl::buildShape(ColliderRecord* r) {
             else
                 shared.shape = std::make_unique<BoundedPlaneShape>(key.a, key.c);
             break;
+        case ShapeKind::Terrain: {
+            const auto* terrain = static_cast<const TerrainCollider*>(&c);
+            auto field = std::make_unique<btHeightfieldTerrainShape>(
+                terrain->columns(), terrain->rows(), terrain->heights().data(),
+                terrain->minHeight(), terrain->maxHeight(), 1, false);
+            field->setLocalScaling(btVector3(key.a, key.b, key.c));
+            shared.shape = std::move(field);
+            shared.keep = terrain->heightsShared();
+            break;
+        }
         }
     }
     ++shared.users;
@@ -346,7 +371,7 @@ void WorldImpl::releaseShape(ColliderRecord* r) {
 
 bool WorldImpl::computePose(ColliderRecord* r, btTransform& out) const {
     Transform& t = r->collider->transform();
-    const Vec3 origin = t.transformPoint(r->collider->center());
+    const Vec3 origin = t.transformPoint(r->collider->center() + r->shapeOffset);
     if (!finiteAndSane(origin)) return false;
     if (r->controller) {
         // Controllers stay upright whatever the object's rotation.

@@ -76,13 +76,16 @@ struct ShapeKey {
     ShapeKind kind;
     int axis;
     float a, b, c;
+    const void* data = nullptr; // terrain: the heights its shape reads
     bool operator<(const ShapeKey& o) const {
-        return std::tie(kind, axis, a, b, c) < std::tie(o.kind, o.axis, o.a, o.b, o.c);
+        return std::tie(kind, axis, a, b, c, data) <
+               std::tie(o.kind, o.axis, o.a, o.b, o.c, o.data);
     }
 };
 
 struct SharedShape {
     std::unique_ptr<btCollisionShape> shape;
+    std::shared_ptr<const void> keep; // data the shape reads but does not own
     int users = 0;
 };
 
@@ -102,7 +105,8 @@ ATTRIBUTE_ALIGNED16(struct) ColliderRecord {
     Vec3 scale{1.0f};
     Vec3 boxHalf{0.0f}; // boxes: half extents in world units
     float planeHalfX = 0.0f, planeHalfZ = 0.0f;
-    float radius = 0.0f; // controllers
+    Vec3 shapeOffset{0.0f}; // local offset of the shape's origin (terrain: its middle)
+    float radius = 0.0f;    // controllers
     float height = 0.0f;
     bool trigger = false;
     bool moving = false; // controller, rigid body, or moved since its first step
