@@ -6,11 +6,12 @@
 
 #if HOOFBEAT_WITH_GAME && __has_include("game/mount/bot_rider.h") &&                               \
                                         __has_include("game/race/quest_manager.h") &&              \
-                                                      __has_include("game/scenes/savana_track.h")
+                                                      __has_include("game/scenes/track_scene.h")
 #include "game/mount/bot_rider.h"
 #include "game/race/quest_manager.h"
 #include "game/scenes/race_runner.h"
-#include "game/scenes/savana_track.h"
+#include "game/scenes/track_def.h"
+#include "game/scenes/track_scene.h"
 #define HOOFBEAT_HAS_BOT 1
 #endif
 
@@ -35,7 +36,8 @@ bool Autoplay::available() {
 void Autoplay::beforeFrame() {
     engine::Scene& scene = engine::Engine::current().activeScene();
     QuestManager* race = QuestManager::ins.get();
-    if (!race || scene.name() != "Savana") {
+    const TrackDef* track = runningTrack();
+    if (!race || !track) {
         scene_ = nullptr;
         return;
     }
@@ -43,7 +45,7 @@ void Autoplay::beforeFrame() {
         scene_ = &scene;
         framesInRace_ = 0;
         tutorial_ = std::make_shared<TutorialReader>();
-        engine::createObject("Rider").addComponent<BotRider>(savana::track(), BotRider::Style::Bot);
+        engine::createObject("Rider").addComponent<BotRider>(track->line(), BotRider::Style::Bot);
         engine::Log::line("autoplay: the bot rider takes the race");
     }
     // While the instruction panel is up: start if the start button takes the

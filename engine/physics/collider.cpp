@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -164,6 +165,26 @@ float TerrainCollider::heightAt(float x, float z) const {
     // The two triangles of a cell meet on the diagonal from (1, 0) to (0, 1).
     if (fx + fz <= 1.0f) return h00 + fx * (h10 - h00) + fz * (h01 - h00);
     return h11 + (1.0f - fx) * (h01 - h11) + (1.0f - fz) * (h10 - h11);
+}
+
+MeshCollider::MeshCollider(std::vector<Vec3> vertices, std::vector<std::uint32_t> indices) {
+    auto d = std::make_shared<Data>();
+    valid_ = !indices.empty() && indices.size() % 3 == 0 &&
+             vertices.size() < static_cast<std::size_t>(std::numeric_limits<int>::max());
+    for (const Vec3& v : vertices)
+        valid_ = valid_ && isFinite(v);
+    for (std::uint32_t i : indices) {
+        valid_ = valid_ && i < vertices.size();
+        d->indices.push_back(static_cast<int>(i));
+    }
+    d->vertices = std::move(vertices);
+    data_ = std::move(d);
+}
+
+detail::ShapeSpec MeshCollider::shapeSpec() const {
+    if (!valid_) return {detail::ShapeKind::Mesh, Vec3(0.0f), 1, nullptr};
+    return {detail::ShapeKind::Mesh, Vec3(static_cast<float>(data_->indices.size() / 3), 1, 1), 1,
+            data_.get()};
 }
 
 } // namespace engine

@@ -25,10 +25,11 @@ class Rigidbody;
 namespace detail {
 struct ColliderRecord;
 struct WorldImpl;
-enum class ShapeKind : std::uint8_t { Box, Sphere, Capsule, Plane, Controller, Terrain };
+enum class ShapeKind : std::uint8_t { Box, Sphere, Capsule, Plane, Controller, Terrain, Mesh };
 // The local shape before the object's scale: box full size; sphere radius in
 // x; capsule radius in x, total height in y; plane size in x and z;
-// controller radius in x, height in y; terrain columns in x, rows in y, cell size in z.
+// controller radius in x, height in y; terrain columns in x, rows in y, cell size in z;
+// a mesh its triangle count in x.
 struct ShapeSpec {
     ShapeKind kind;
     Vec3 dims;
@@ -179,6 +180,28 @@ class TerrainCollider : public Collider {
     float cellSize_;
     std::shared_ptr<const std::vector<float>> heights_;
     float min_ = 0.0f, max_ = 0.0f;
+    bool valid_ = false;
+};
+
+// A still surface of triangles in the object's local space (a road that
+// follows the hills, say), solid on both faces. Indices come in threes.
+class MeshCollider : public Collider {
+  public:
+    // Indices out of range, a count not a multiple of three, no triangle or a
+    // vertex that is not a finite number leave it out of physics.
+    MeshCollider(std::vector<Vec3> vertices, std::vector<std::uint32_t> indices);
+
+    struct Data {
+        std::vector<Vec3> vertices;
+        std::vector<int> indices;
+    };
+    const Data& data() const { return *data_; }
+    const std::shared_ptr<const Data>& dataShared() const { return data_; }
+
+  private:
+    detail::ShapeSpec shapeSpec() const override;
+    const char* typeName() const override { return "MeshCollider"; }
+    std::shared_ptr<const Data> data_;
     bool valid_ = false;
 };
 

@@ -299,6 +299,11 @@ bool WorldImpl::buildShape(ColliderRecord* r) {
                               (spec.dims.y - 1.0f) * cell * 0.5f);
         break;
     }
+    case ShapeKind::Mesh:
+        ok = ok && spec.data && spec.dims.x > 0 && s.x > 1e-6f && s.y > 1e-6f && s.z > 1e-6f;
+        key.a = s.x, key.b = s.y, key.c = s.z;
+        key.data = spec.data;
+        break;
     }
     if (!ok) {
         r->sizeBad = true;
@@ -351,6 +356,33 @@ bool WorldImpl::buildShape(ColliderRecord* r) {
             field->setLocalScaling(btVector3(key.a, key.b, key.c));
             shared.shape = std::move(field);
             shared.keep = terrain->heightsShared();
+            break;
+        }
+        case ShapeKind::Mesh: {
+            const auto* meshCollider = static_cast<const MeshCollider*>(&c);
+            const auto& data = meshCollider->dataShared();
+            // The triangle array and the shape only point at the collider's
+            // data; the shared entry keeps both, and the data, alive.
+            struct MeshShape {
+                std::shared_ptr<const MeshCollider::Data> data;
+                std::unique_ptr<btTriangleIndexVertexArray> array;
+            };
+            auto holder = std::make_shared<MeshShape>();
+            holder->data = data;
+            btIndexedMesh part;
+            part.m_numTriangles = static_cast<int>(data->indices.size() / 3);
+            part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(data->indices.data());
+            part.m_triangleIndexStride = 3 * sizeof(int);
+            part.m_numVertices = static_cast<int>(data->vertices.size());
+            part.m_vertexBase = reinterpret_cast<const unsigned char*>(data->vertices.data());
+            part.m_vertexStride = sizeof(Vec3);
+            part.m_vertexType = PHY_FLOAT;
+            holder->array = std::make_unique<btTriangleIndexVertexArray>();
+            holder->array->addIndexedMesh(part, PHY_INTEGER);
+            auto mesh = std::make_unique<btBvhTriangleMeshShape>(holder->array.get(), true);
+            mesh->setLocalScaling(btVector3(key.a, key.b, key.c));
+            shared.shape = std::move(mesh);
+            shared.keep = holder;
             break;
         }
         }

@@ -84,8 +84,8 @@ struct ShapeKey {
 };
 
 struct SharedShape {
+    std::shared_ptr<const void> keep; // data the shape reads but does not own (outlives it)
     std::unique_ptr<btCollisionShape> shape;
-    std::shared_ptr<const void> keep; // data the shape reads but does not own
     int users = 0;
 };
 

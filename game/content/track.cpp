@@ -78,23 +78,46 @@ float Track::headingAt(float distance) const {
 }
 
 float Track::distanceOf(const Vec3& p) const {
-    float best = 1e30f, bestD = 0.0f;
-    for (std::size_t i = 1; i < samples_.size(); ++i) {
-        const Vec3 a = samples_[i - 1], b = samples_[i];
-        Vec3 ab = b - a;
-        ab.y = 0.0f;
-        Vec3 ap = p - a;
-        ap.y = 0.0f;
-        const float len2 = glm::dot(ab, ab);
-        const float t = len2 > 0.0f ? std::clamp(glm::dot(ap, ab) / len2, 0.0f, 1.0f) : 0.0f;
-        const Vec3 q = ap - ab * t;
-        const float d2 = glm::dot(q, q);
-        if (d2 < best) {
-            best = d2;
-            bestD = cumulative_[i - 1] + (cumulative_[i] - cumulative_[i - 1]) * t;
-        }
+    return nearestIn(p, 1, samples_.size());
+}
+
+float Track::distanceOf(const Vec3& p, float near, float window) const {
+    if (!std::isfinite(near) || !(window > 0.0f) || window * 2.0f >= length_) return distanceOf(p);
+    // The samples from `near - window` to `near + window`, wrapping round the loop.
+    const float from = wrap(near - window);
+    const std::size_t first = static_cast<std::size_t>(std::max<long>(
+        1, std::upper_bound(cumulative_.begin(), cumulative_.end(), from) - cumulative_.begin()));
+    const std::size_t count = samples_.size() - 1;
+    float best = 1e30f, bestD = 0.0f, covered = 0.0f;
+    for (std::size_t k = 0; k < count && covered <= 2.0f * window; ++k) {
+        const std::size_t i = (first - 1 + k) % count + 1;
+        considerSegment(p, i, best, bestD);
+        covered += cumulative_[i] - cumulative_[i - 1];
     }
     return wrap(bestD);
+}
+
+float Track::nearestIn(const Vec3& p, std::size_t begin, std::size_t end) const {
+    float best = 1e30f, bestD = 0.0f;
+    for (std::size_t i = begin; i < end; ++i)
+        considerSegment(p, i, best, bestD);
+    return wrap(bestD);
+}
+
+void Track::considerSegment(const Vec3& p, std::size_t i, float& best, float& bestD) const {
+    const Vec3 a = samples_[i - 1], b = samples_[i];
+    Vec3 ab = b - a;
+    ab.y = 0.0f;
+    Vec3 ap = p - a;
+    ap.y = 0.0f;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 0.0f ? std::clamp(glm::dot(ap, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    const Vec3 q = ap - ab * t;
+    const float d2 = glm::dot(q, q);
+    if (d2 < best) {
+        best = d2;
+        bestD = cumulative_[i - 1] + (cumulative_[i] - cumulative_[i - 1]) * t;
+    }
 }
 
 float Track::turnAhead(float distance, float ahead) const {

@@ -23,6 +23,9 @@ class Track {
     float headingAt(float distance) const;
     // Distance along the loop of the centre-line point nearest to `p`.
     float distanceOf(const engine::Vec3& p) const;
+    // The same, looking only within `window` metres of `near` along the loop:
+    // cheap for a rider whose last distance is known.
+    float distanceOf(const engine::Vec3& p, float near, float window) const;
     // Signed curvature-based turn over the next `ahead` metres, in degrees.
     float turnAhead(float distance, float ahead) const;
 
@@ -30,6 +33,8 @@ class Track {
 
   private:
     engine::Vec3 curve(int segment, float t) const;
+    float nearestIn(const engine::Vec3& p, std::size_t begin, std::size_t end) const;
+    void considerSegment(const engine::Vec3& p, std::size_t i, float& best, float& bestD) const;
     float wrap(float distance) const;
 
     std::vector<engine::Vec3> points_;

@@ -69,7 +69,10 @@ void BotRider::update() {
     if (!surveyed_) survey();
     const Transform& body = mount->transform();
     const Vec3 pos = body.position();
-    const float at = track_.distanceOf(pos);
+    // Riders move a few metres a frame at most: look near the last place first.
+    const float at =
+        lastAt_ < 0.0f ? track_.distanceOf(pos) : track_.distanceOf(pos, lastAt_, 30.0f);
+    lastAt_ = at;
     const CharacterMotor* motor = mount->motor.get();
     const float speed = motor ? motor->maxForwardSpeed : mount->runSpeed;
 

@@ -49,5 +49,6 @@ class BotRider : public engine::Component {
     float jumpedAt_ = -1000.0f;
     bool galloping_ = false;
     int jumps_ = 0;
+    float lastAt_ = -1.0f; // metres along the loop last frame
     bool jumpHeld_ = false;
 };

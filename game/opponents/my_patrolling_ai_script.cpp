@@ -23,7 +23,8 @@ void MyPatrollingAIScript::crossFade(const std::string& clip) {
 
 void MyPatrollingAIScript::turn() {
     const Vec3 e = transform().eulerAngles();
-    transform().setEulerAngles({e.x, static_cast<float>(Random::range(45, 135)), e.z});
+    // Scenery: the heading draws from the effects' stream, never the race's.
+    transform().setEulerAngles({e.x, static_cast<float>(Random::effects().range(45, 135)), e.z});
     crossFade(movingAnimation);
     wait = 0.0f;
     state = 1;

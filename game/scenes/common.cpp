@@ -38,7 +38,8 @@ GameObject& sun(const Vec3& eulerDegrees, Color colour, Color ambient, Color fog
     return s;
 }
 
-GameObject& courseWalls(const Track& course, float offset, float height) {
+GameObject& courseWalls(const Track& course, float offset, float height,
+                        const std::function<float(float at)>& groundAt) {
     GameObject& walls = createObject("CourseWalls");
     // Pieces about 3 m long along the centre line; each one spans the chord
     // between its two ends on its side, plus a little overlap.
@@ -59,12 +60,16 @@ GameObject& courseWalls(const Track& course, float offset, float height) {
             GameObject& piece = createObject("Wall", &walls.transform());
             piece.setTag("Wall");
             Vec3 mid = (pa + pb) * 0.5f;
-            mid.y = 0.0f;
+            // Over hills: from a metre below the lower end to `height` over the higher.
+            const float low = groundAt ? std::min(groundAt(a), groundAt(b)) - 1.0f : 0.0f;
+            const float tall =
+                groundAt ? std::max(groundAt(a), groundAt(b)) + height - low : height;
+            mid.y = low;
             piece.transform().setPosition(mid);
             piece.transform().setEulerAngles(
                 {0.0f, std::atan2(along.x, along.z) * 57.2957795f, 0.0f});
-            piece.addComponent<BoxCollider>(Vec3(kThickness, height, len + kOverlap))
-                .setCenter({0.0f, height * 0.5f, 0.0f});
+            piece.addComponent<BoxCollider>(Vec3(kThickness, tall, len + kOverlap))
+                .setCenter({0.0f, tall * 0.5f, 0.0f});
         }
     }
     return walls;

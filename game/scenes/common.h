@@ -1,6 +1,7 @@
 #pragma once
 // Pieces every scene builder uses.
 
+#include <functional>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -20,7 +21,10 @@ engine::GameObject& sun(const engine::Vec3& eulerDegrees, engine::Color colour,
 // invisible, in short straight pieces that meet edge to edge on the outside
 // of every bend, so no jump, bump or squeeze gets a racer off the course.
 // Tagged "Wall", like the rails.
-engine::GameObject& courseWalls(const Track& course, float offset, float height = 12.0f);
+// `groundAt` gives the course's height `at` metres on, for a course over
+// hills (flat at 0 when empty): each piece reaches a little below it.
+engine::GameObject& courseWalls(const Track& course, float offset, float height = 12.0f,
+                                const std::function<float(float at)>& groundAt = {});
 
 // Level progression: the first one made in a run lives for the whole run.
 engine::GameObject& levelProgression(int totalLevels);

@@ -26,6 +26,7 @@
 #include "game/scenes/level_table.h"
 #include "game/scenes/scene_builders.h"
 #include "game/scenes/settings_screen.h"
+#include "game/scenes/stable.h"
 
 using namespace engine;
 using namespace uikit;
@@ -585,70 +586,22 @@ Shop shop(MainMenu& menu) {
     (void)spare;
 
     const Color white{1, 1, 1, 1}, black{0.1f, 0.08f, 0.07f, 1};
-    // Prices are in coins, or in gems where `gems` is set; the last three
-    // values only draw the stats picture (0 to 1).
-    const std::vector<MountOffer> race = {
-        {.key = "RaceMountBay",
-         .title = "Bay",
-         .look = {.coat = {0.55f, 0.33f, 0.18f, 1},
-                  .mane = black,
-                  .silks = {0.85f, 0.15f, 0.15f, 1},
-                  .cap = white,
-                  .size = 1.0f},
-         .price = 0,
-         .gems = false,
-         .speed = 0.55f,
-         .stamina = 0.5f,
-         .jump = 0.5f},
-        {.key = "RaceMountGrey",
-         .title = "Grey",
-         .look = {.coat = {0.76f, 0.76f, 0.74f, 1},
-                  .mane = {0.45f, 0.45f, 0.45f, 1},
-                  .silks = {0.15f, 0.35f, 0.85f, 1},
-                  .cap = {1, 0.8f, 0.2f, 1},
-                  .size = 1.03f},
-         .price = 300,
-         .gems = false,
-         .speed = 0.65f,
-         .stamina = 0.6f,
-         .jump = 0.55f},
-        {.key = "RaceMountBlack",
-         .title = "Black",
-         .look = {.coat = {0.12f, 0.1f, 0.1f, 1},
-                  .mane = black,
-                  .silks = {1, 0.8f, 0.2f, 1},
-                  .cap = black,
-                  .size = 1.06f},
-         .price = 600,
-         .gems = false,
-         .speed = 0.75f,
-         .stamina = 0.65f,
-         .jump = 0.6f},
-        {.key = "RaceMountPalomino",
-         .title = "Palomino",
-         .look = {.coat = {0.86f, 0.7f, 0.38f, 1},
-                  .mane = {0.97f, 0.93f, 0.82f, 1},
-                  .silks = {0.2f, 0.62f, 0.3f, 1},
-                  .cap = white,
-                  .size = 1.08f},
-         .price = 2,
-         .gems = true,
-         .speed = 0.8f,
-         .stamina = 0.8f,
-         .jump = 0.75f},
-        {.key = "RaceMountChestnut",
-         .title = "Chestnut",
-         .look = {.coat = {0.62f, 0.27f, 0.12f, 1},
-                  .mane = {0.75f, 0.4f, 0.2f, 1},
-                  .silks = {0.5f, 0.2f, 0.65f, 1},
-                  .cap = {1, 0.8f, 0.2f, 1},
-                  .size = 1.12f},
-         .price = 5,
-         .gems = true,
-         .speed = 0.95f,
-         .stamina = 0.85f,
-         .jump = 0.85f},
-    };
+    // The race mounts are the tracks' own: what the shop sells is what the
+    // levels ride. Prices are in coins, or in gems where `gems` is set; the
+    // last three values only draw the stats picture (0 to 1).
+    std::vector<MountOffer> race;
+    for (std::size_t i = 0; i < stable::raceMounts().size(); ++i) {
+        const RaceMount& m = stable::raceMounts()[i];
+        const stable::ShopTerms& t = stable::raceMountTerms()[i];
+        race.push_back({.key = m.key,
+                        .title = m.title,
+                        .look = m.look,
+                        .price = t.price,
+                        .gems = t.gems,
+                        .speed = t.speed,
+                        .stamina = t.stamina,
+                        .jump = t.jump});
+    }
     const std::vector<MountOffer> show = {
         {.key = "ShowMountWhite",
          .title = "Snow",

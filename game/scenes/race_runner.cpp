@@ -13,7 +13,9 @@
 #include "game/opponents/npc_patrolling_c.h"
 #include "game/race/quest_manager.h"
 #include "game/race/tutorial.h"
-#include "game/scenes/savana_track.h"
+#include "game/scenes/level_table.h"
+#include "game/scenes/track_def.h"
+#include "game/scenes/track_scene.h"
 
 using namespace engine;
 
@@ -59,8 +61,11 @@ RaceReport rideRace(Engine& engine, const RaceRun& run) {
     Prefs::setInt(prefs::CurrentLevel, run.level);
     Prefs::setInt(prefs::Complete, run.level);
     r.coinsBefore = Prefs::getInt(prefs::coins);
-    engine.openScene("Savana");
-    createObject("Rider").addComponent<BotRider>(savana::track(), run.rider);
+    // The scene the loading screen would open for this level.
+    engine.openScene(levels::trackOf(run.level).name);
+    r.track = activeSceneName();
+    if (const TrackDef* track = runningTrack())
+        createObject("Rider").addComponent<BotRider>(track->line(), run.rider);
 
     const auto wallStart = std::chrono::steady_clock::now();
     const double start = engine.clock().time;

@@ -34,6 +34,7 @@ struct RaceArrival {
 
 struct RaceReport {
     int level = 0;
+    std::string track; // the scene the race ran in
     std::string rider;
     unsigned seed = 0;
     int jumps = 0, perfects = 0, coins = 0, boosts = 0, lap = 0;

@@ -8,5 +8,4 @@ class Scene;
 void buildLevelSelection(engine::Scene& scene);
 void buildLoading(engine::Scene& scene);
 void buildMainMenu(engine::Scene& scene);
-void buildSavana(engine::Scene& scene);
 void buildStart(engine::Scene& scene);

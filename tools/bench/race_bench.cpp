@@ -1,5 +1,5 @@
-// One frame of a race in full swing: a level with four opponents and all its
-// obstacles, at 1/60 s, after the start.
+// One frame of a race in full swing, on each track's heaviest level (the most
+// opponents, then obstacle groups, then laps), at 1/60 s, after the start.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/allocation_counter.h"
@@ -8,22 +8,38 @@
 #include "game/frontend/prefs_keys.h"
 #include "game/mount/bot_rider.h"
 #include "game/race/quest_manager.h"
+#include "game/scenes/level_table.h"
 #include "game/scenes/race_runner.h"
-#include "game/scenes/savana_track.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/track_def.h"
+#include "game/scenes/track_scene.h"
 
 using namespace engine;
 
 namespace {
+int heaviestLevel(const TrackDef& def) {
+    const LevelRow* best = nullptr;
+    auto weight = [](const LevelRow& r) {
+        return r.opponents * 10000 + static_cast<int>(r.obstacleGroups.size()) * 100 + r.laps;
+    };
+    for (const LevelRow& r : def.levels)
+        if (!best || weight(r) > weight(*best)) best = &r;
+    return best ? best->level : 1;
+}
+
 void BM_RaceFrame(benchmark::State& state) {
+    const TrackDef& def = *levels::tracks()[static_cast<std::size_t>(state.range(0))];
+    const int level = heaviestLevel(def);
+    state.SetLabel(def.name + ", level " + std::to_string(level));
     Prefs::install(PreferenceStore::inMemory());
     {
         Engine engine;
         registerGameScenes(engine);
-        Prefs::setInt(prefs::CurrentLevel, 7); // three laps, four opponents, every obstacle group
-        Prefs::setInt(prefs::Tutorial, 1);     // hints seen: the race runs at full speed
-        engine.openScene("Savana");
-        createObject("Rider").addComponent<BotRider>(savana::track(), BotRider::Style::Bot);
+        Prefs::setInt(prefs::CurrentLevel, level);
+        Prefs::setInt(prefs::Tutorial, 1); // hints seen: the race runs at full speed
+        engine.openScene(def.name);
+        if (const TrackDef* running = runningTrack())
+            createObject("Rider").addComponent<BotRider>(running->line(), BotRider::Style::Bot);
         engine.runFrame(1.0 / 60);
         pressButton("ButtonsBtn");
         engine.runFrame(1.0 / 60);
@@ -42,5 +58,6 @@ void BM_RaceFrame(benchmark::State& state) {
     Prefs::install(nullptr);
 }
 // 3,000 frames keep it mid-race: 50 s of riding from 20 s after the start.
-BENCHMARK(BM_RaceFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+// The argument is the track: 0 Savana, 1 Jungle.
+BENCHMARK(BM_RaceFrame)->Arg(0)->Arg(1)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
         const RaceReport rep = rideRace(engine, r);
         nlohmann::ordered_json line = {
             {"level", rep.level},
+            {"track", rep.track},
             {"rider", rep.rider},
             {"seed", rep.seed},
             {"jumps", rep.jumps},

@@ -78,3 +78,30 @@ TEST(Terrain, ABrokenGridStaysOutOfPhysicsAndSaysSo) {
     EXPECT_FALSE(Physics::raycast({0.5f, 10.0f, 0.5f}, kDown));
     EXPECT_TRUE(Log::contains("TerrainCollider on \"Bad\""));
 }
+
+TEST(Terrain, AMeshOfTrianglesCarriesRaysAndControllers) {
+    Engine engine;
+    // A ramp 20 m long rising 2 m, 6 m wide, as two triangles; then a flat top.
+    GameObject& road = createObject("Road");
+    road.transform().setPosition({5.0f, 1.0f, 0.0f});
+    road.addComponent<MeshCollider>(
+        std::vector<Vec3>{{-3, 0, 0}, {3, 0, 0}, {-3, 2, 20}, {3, 2, 20}, {-3, 2, 30}, {3, 2, 30}},
+        std::vector<std::uint32_t>{0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5});
+    for (float z : {0.5f, 7.0f, 13.3f, 19.0f, 25.0f}) {
+        const RaycastHit hit = Physics::raycast({5.5f, 20.0f, z}, kDown, 40.0f);
+        ASSERT_TRUE(hit) << z;
+        EXPECT_NEAR(hit.point.y, 1.0f + std::min(z, 20.0f) * 0.1f, 1e-3f) << z;
+    }
+    CharacterController& cc = controller("Rider", {5.0f, 3.0f, 2.0f});
+    settle(cc, 30);
+    ASSERT_TRUE(cc.isGrounded());
+    for (int i = 0; i < 100; ++i)
+        cc.move({0.0f, -0.1f, 0.25f});
+    EXPECT_NEAR(cc.transform().position().z, 27.0f, 0.1f) << "up the ramp and on";
+    EXPECT_NEAR(feetY(cc), 3.0f, 0.12f);
+
+    GameObject& bad = createObject("BadMesh");
+    auto& outOfRange = bad.addComponent<MeshCollider>(std::vector<Vec3>{{0, 0, 0}, {1, 0, 0}},
+                                                      std::vector<std::uint32_t>{0, 1, 2});
+    EXPECT_FALSE(outOfRange.inWorld());
+}

@@ -39,3 +39,12 @@ TEST(TrackTest, DirectionsFollowTheRidingOrder) {
 TEST(TrackTest, TooFewPointsIsAnError) {
     EXPECT_THROW(Track({{0, 0, 0}, {1, 0, 0}}), std::invalid_argument);
 }
+
+TEST(TrackTest, ALocalSearchAgreesWithTheWholeLoopNearTheHintAndAcrossTheStart) {
+    Track t({{0, 0, 0}, {0, 0, 200}, {100, 0, 200}, {100, 0, 0}});
+    for (float d = 0.0f; d < t.length(); d += 7.3f) {
+        const Vec3 p = t.pointAt(d) + t.rightAt(d) * 2.0f;
+        for (float hint : {d - 20.0f, d + 25.0f})
+            EXPECT_NEAR(t.distanceOf(p, hint, 30.0f), t.distanceOf(p), 1e-3f) << d << " " << hint;
+    }
+}

@@ -7,7 +7,8 @@
 #include "game/mount/bot_rider.h"
 #include "game/race/quest_manager.h"
 #include "game/scenes/race_runner.h"
-#include "game/scenes/savana_track.h"
+#include "game/scenes/track_def.h"
+#include "game/scenes/tracks.h"
 #include "menu_fixture.h"
 
 using namespace engine;
@@ -267,7 +268,7 @@ TEST_F(MainMenuTest, TheRoadOfOneRace) {
     ASSERT_EQ(activeSceneName(), "Loading");
     seconds(1.1);
     ASSERT_EQ(activeSceneName(), "Savana");
-    createObject("Rider").addComponent<BotRider>(savana::track(), BotRider::Style::Bot);
+    createObject("Rider").addComponent<BotRider>(savanaTrack().line(), BotRider::Style::Bot);
     frames(1);
     press("ButtonsBtn");
     frames(1);

@@ -65,7 +65,7 @@ TEST_F(WanderingAnimal, StandsTwoSecondsWalksThreeAtFourMetresASecondAndRepeats)
     for (bool controller : {true, false}) {
         SCOPED_TRACE(controller ? "character controller" : "rigid body");
         Engine engine;
-        Random::seed(3);
+        Random::effects().seed(3);
         flatGround();
         Animal a = animal({0, 0.1f, 0}, controller, !controller);
         engine.runFrame(kFrame);
@@ -89,7 +89,7 @@ TEST_F(WanderingAnimal, StandsTwoSecondsWalksThreeAtFourMetresASecondAndRepeats)
 
 TEST_F(WanderingAnimal, EveryHeadingLiesBetween45And134Degrees) {
     Engine engine;
-    Random::seed(11);
+    Random::effects().seed(11);
     Animal a = animal({0, 0, 0}, false);
     a.ai->idleDuration = 0.0f;
     a.ai->moveDuration = 0.0f;
@@ -119,7 +119,7 @@ TEST_F(WanderingAnimal, TurnsOnBumpingIntoAnythingButTheGroundOnTheDefaultLayer)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " on layer " + std::to_string(c.layer));
         Engine engine;
-        Random::seed(5);
+        Random::effects().seed(5);
         // No floor: the walk is level and touches nothing but the wall.
         Animal a = animal({0, 0.1f, 0}, true);
         a.ai->idleDuration = 100.0f; // it only turns when it bumps into something

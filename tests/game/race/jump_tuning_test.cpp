@@ -2,7 +2,8 @@
 
 #include "engine/input/virtual_input.h"
 #include "game/race/obstacles_collision_manager.h"
-#include "game/scenes/savana_track.h"
+#include "game/scenes/track_def.h"
+#include "game/scenes/tracks.h"
 #include "race_fixture.h"
 
 using namespace engine;
@@ -33,9 +34,9 @@ TEST_F(JumpTuningTest, ARightlyTimedJumpClearsTheRodsAtCruisingAndTopSpeed) {
         QuestManager& q = open(1);
         frames(2);
         MountControllerC& mount = *MountControllerC::ins;
-        const float rodsAt = savana::obstacles().front().at;
-        const Vec3 rods = savana::track().pointAt(rodsAt);
-        mount.transform().setPosition(savana::track().pointAt(rodsAt - 40.0f));
+        const float rodsAt = savanaTrack().obstacles.front().at;
+        const Vec3 rods = savanaTrack().line().pointAt(rodsAt);
+        mount.transform().setPosition(savanaTrack().line().pointAt(rodsAt - 40.0f));
         mount.StartRace = true;
         mount.runSpeed = mount.MaxRunSpeed = mount.EasySpeed = c.speed; // hold the speed steady
         mount.setSpeed(c.speed);

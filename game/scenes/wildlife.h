@@ -1,0 +1,26 @@
+#pragma once
+// Wandering animals in pastures beyond the fences: a few species of each
+// track's landscape, made in code, with idle and walking clips.
+
+#include <vector>
+
+#include "engine/core/engine.h"
+
+class TrackWorld;
+struct TrackDef;
+
+// Keeps a pasture's animals on its ground: one that walks out over an edge
+// comes back in over the opposite one (animals only ever head roughly east,
+// so without this a herd would leave), and every animal stands on the
+// ground's height wherever it is.
+class Pasture : public engine::Component {
+  public:
+    const TrackDef* def = nullptr;
+    engine::Vec3 centre{0.0f};
+    engine::Vec2 halfSize{10.0f};
+    std::vector<engine::Ref<engine::GameObject>> animals;
+    void lateUpdate() override;
+};
+
+// Builds every herd of the world's track definition.
+void buildHerds(TrackWorld& world);
