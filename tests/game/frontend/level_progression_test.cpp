@@ -19,13 +19,9 @@
 #include "game/mount/bot_rider.h"
 #include "game/race/quest_manager.h"
 #include "game/scenes/level_table.h"
-<<<<<<< HEAD
 #include "game/scenes/race_runner.h"
-#include "game/scenes/savana_track.h"
-=======
 #include "game/scenes/track_def.h"
 #include "game/scenes/tracks.h"
->>>>>>> 3a399cc (Tracks as data: one builder turns a track definition into a scene; Savana becomes a definition and Jungle a second; the level table, the level count and the loading table follow the tracks' rows; wandering herds beyond the fences)
 #include "game/scenes/scenes.h"
 
 using namespace engine;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/scenes/savana_track.h"
+#include "game/scenes/track_def.h"
+#include "game/scenes/tracks.h"
 #include "race_fixture.h"
 
 namespace {
@@ -28,7 +29,7 @@ TEST_F(RideTest, TheBotJumpsCleanlyAndTheLateRiderKnocksTheRods) {
 TEST_F(RideTest, AtTheFinishTheFinishCameraTakesOverAndSteeringStops) {
     QuestManager& q = open(1);
     BotRider& bot =
-        engine::createObject("Rider").addComponent<BotRider>(savana::track(), BotRider::Style::Bot);
+        engine::createObject("Rider").addComponent<BotRider>(savanaTrack().line(), BotRider::Style::Bot);
     start();
     MountControllerC& mount = *MountControllerC::ins;
     ASSERT_TRUE(q.OtherCam && q.MainCam);
