@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "game/scenes/level_table.h"
 #include "tool_runner.h"
 
 namespace fs = std::filesystem;
@@ -35,11 +36,12 @@ TEST_F(SimTool, PrintsOneLinePerRaceWithEveryKey) {
     ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
     const auto line = nlohmann::json::parse(r.out);
     for (const char* key :
-         {"level", "rider",        "seed",         "jumps",       "perfects", "coins",   "boosts",
-          "lap",   "game_seconds", "wall_seconds", "texts",       "finished", "passed",  "place",
-          "stars", "total",        "coins_before", "coins_after", "speedup",  "progress"})
+         {"level",  "track", "rider",        "seed",         "jumps",       "perfects", "coins",
+          "boosts", "lap",   "game_seconds", "wall_seconds", "texts",       "finished", "passed",
+          "place",  "stars", "total",        "coins_before", "coins_after", "speedup",  "progress"})
         EXPECT_TRUE(line.contains(key)) << key;
     EXPECT_EQ(line["rider"], "bot");
+    EXPECT_EQ(line["track"], "Savana") << "level 1 runs where the loading screen opens it";
     EXPECT_EQ(line["seed"], 3);
     EXPECT_EQ(line["finished"], true);
     EXPECT_EQ(line["texts"]["JumpCountText"].get<std::string>().rfind("Jumps: ", 0), 0u);
@@ -60,7 +62,7 @@ TEST_F(SimTool, BadFlagsAreRefusedNamingTheFlagAndTheValue) {
     const std::string file = (dir / "file").string();
     const Case cases[] = {
         {{"--rider", "horse"}, {"--rider", "horse"}},
-        {{"--level", "0"}, {"--level", "'0'", "1 to 8"}},
+        {{"--level", "0"}, {"--level", "'0'", "1 to " + std::to_string(levels::count())}},
         {{"--level", "99"}, {"--level", "'99'"}},
         {{"--level", "2.0"}, {"--level", "'2.0'"}},
         {{"--level", "1", "--all"}, {"--level", "--all"}},

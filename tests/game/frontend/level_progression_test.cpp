@@ -20,9 +20,9 @@
 #include "game/race/quest_manager.h"
 #include "game/scenes/level_table.h"
 #include "game/scenes/race_runner.h"
+#include "game/scenes/scenes.h"
 #include "game/scenes/track_def.h"
 #include "game/scenes/tracks.h"
-#include "game/scenes/scenes.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

@@ -28,8 +28,8 @@ TEST_F(RideTest, TheBotJumpsCleanlyAndTheLateRiderKnocksTheRods) {
 
 TEST_F(RideTest, AtTheFinishTheFinishCameraTakesOverAndSteeringStops) {
     QuestManager& q = open(1);
-    BotRider& bot =
-        engine::createObject("Rider").addComponent<BotRider>(savanaTrack().line(), BotRider::Style::Bot);
+    BotRider& bot = engine::createObject("Rider").addComponent<BotRider>(savanaTrack().line(),
+                                                                         BotRider::Style::Bot);
     start();
     MountControllerC& mount = *MountControllerC::ins;
     ASSERT_TRUE(q.OtherCam && q.MainCam);
