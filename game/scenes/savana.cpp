@@ -60,7 +60,8 @@ void scenery(TrackWorld& world) {
     scenes::windmill({100, 0, 80}, 200.0f);
     scenes::windmill({-45, 0, 150}, 120.0f);
     scenes::pennants(
-        stand, {{-2, 5.75f, -14}, {-2, 5.75f, -7}, {-2, 5.75f, 0}, {-2, 5.75f, 7}, {-2, 5.75f, 14}});
+        stand,
+        {{-2, 5.75f, -14}, {-2, 5.75f, -7}, {-2, 5.75f, 0}, {-2, 5.75f, 7}, {-2, 5.75f, 14}});
     for (float at : {125.0f, 340.0f, 545.0f})
         scenes::dustSpot(def.onTrack(at, 0.0f), def.line().headingAt(at), def.width);
 }

@@ -142,7 +142,8 @@ std::shared_ptr<Mesh> trackSurface(const TrackDef& def, float half, float step, 
 
 // The ground (named "Terrain", which wandering animals walk on without
 // turning), the course strip and the fences.
-void buildGround(const TrackDef& def, const std::string& grassName, const std::string& earthName) {
+GameObject& buildGround(const TrackDef& def, const std::string& grassName,
+                        const std::string& earthName) {
     if (const GroundGrid* grid = def.grid()) {
         GameObject& ground = createObject("Terrain");
         ground.transform().setPosition({grid->origin.x, 0.0f, grid->origin.y});
@@ -201,6 +202,7 @@ void buildGround(const TrackDef& def, const std::string& grassName, const std::s
                             [&def](float at) { return def.courseHeightAt(at); });
     else
         scenes::courseWalls(t, half + 0.25f);
+    return fences;
 }
 
 // An obstacle: a trigger volume across the course with two rods to clear and
@@ -235,7 +237,7 @@ void buildObstacle(const TrackDef& def, GameObject& group, int index, float at) 
     }
 }
 
-void buildPickups(const TrackDef& def) {
+GameObject& buildPickups(const TrackDef& def) {
     const auto gold = content::material("coin", {1.0f, 0.78f, 0.16f, 1});
     const auto blue = content::material("boost", {0.25f, 0.65f, 1.0f, 1});
     GameObject& coins = createObject("Coins");
@@ -257,6 +259,7 @@ void buildPickups(const TrackDef& def) {
             part(b, "Chevron", "box", blue, {0, 0.1f, -0.8f + k * 0.8f}, {2.2f, 0.05f, 0.25f},
                  {0, 45, 0});
     }
+    return boosts;
 }
 
 std::shared_ptr<AnimatorController> racerGraph() {
@@ -489,7 +492,7 @@ void buildTrackScene(const TrackDef& def) {
     GameObject& track = createObject("Track");
     track.addComponent<TrackInfo>().def = &def;
 
-    buildGround(def, def.ground.hills ? "leaves" : "grass", "earth");
+    GameObject& fences = buildGround(def, def.ground.hills ? "leaves" : "grass", "earth");
     if (def.horizon) content::horizonScenery(*def.horizon);
     GameObject& scenery = createObject("Scenery");
     TrackWorld world(def, scenery);
@@ -503,7 +506,7 @@ void buildTrackScene(const TrackDef& def) {
 
     buildCameras(def, q);
     GameObject& finishLine = buildStartAndFinish(def, q);
-    buildPickups(def);
+    GameObject& boosts = buildPickups(def);
 
     // Obstacle groups, switched on by the levels that use them.
     std::vector<GameObject*> groups;
@@ -538,8 +541,8 @@ void buildTrackScene(const TrackDef& def) {
 
     // Bobbing arrows over the boosts, knocks on the rails, and gates that
     // rattle as they spring open.
-    if (GameObject* boosts = findObject("Boosts")) scenes::boostMarkers(*boosts);
-    if (GameObject* fences = findObject("Fences")) scenes::fenceKnocks(*fences);
+    scenes::boostMarkers(boosts);
+    scenes::fenceKnocks(fences);
     if (GameObject* gates = q.StartGates.get()) scenes::shakingGates(*gates);
 
     // The race camera's views (c key) and the minimap (m key).
