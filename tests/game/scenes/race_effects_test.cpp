@@ -35,8 +35,6 @@ struct RaceEffects : ::testing::Test {
         engine = std::make_unique<Engine>();
         registerGameScenes(*engine);
         Prefs::setInt(prefs::CurrentLevel, 1);
-        // Past the first race's hints, which would slow the race to a tenth.
-        Prefs::setInt(prefs::Tutorial, 1);
         engine->openScene("Savana");
     }
     void TearDown() override {
