@@ -139,6 +139,12 @@ void LevelManger::recordCompleted(int star, int Level) {
     // The map shows the record as it is now: the marker moves on to the level
     // just unlocked, and the finished one shows its stars.
     findCurrentLevel();
+    // Nothing else opens the show mode: a passed race (one star or more) on
+    // its level does, the first time.
+    if (Level == kShowModeLevel && star >= 1 && Prefs::getInt(prefs::Show) != 1) {
+        Prefs::setInt(prefs::Show, 1);
+        showModeJustOpened = true;
+    }
 }
 
 void LevelManger::Completed(int star) {

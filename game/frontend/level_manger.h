@@ -30,6 +30,11 @@ class LevelManger : public engine::Component {
     int highScore = 0;
     LevelData::BoolArray Levels;
     bool IsGameStartedFirstTime = false;
+    // Set when a result has just opened the show mode; the level map says so
+    // once and clears it. Not stored: the map shows right after the result.
+    bool showModeJustOpened = false;
+    // Passing this level for the first time opens the show mode.
+    static constexpr int kShowModeLevel = 5;
     int currentLevel = 0;
 
     void awake() override;

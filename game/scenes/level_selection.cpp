@@ -1,10 +1,13 @@
 // The level map: one icon per level on two zigzag rows, and a way back home.
+#include <algorithm>
+
 #include "engine/ui/canvas.h"
 #include "engine/ui/focus_group.h"
 #include "game/content/ui_kit.h"
 #include "game/frontend/level_manger.h"
 #include "game/frontend/levels.h"
 #include "game/frontend/music_box.h"
+#include "game/kit/auto_hide.h"
 #include "game/kit/row_layout.h"
 #include "game/scenes/common.h"
 #include "game/scenes/level_table.h"
@@ -14,10 +17,22 @@ using namespace engine;
 using namespace uikit;
 
 namespace {
+// Says once, on the map that follows the result, that the show mode has opened.
+class ShowModeNotice : public Component {
+  public:
+    Ref<GameObject> panel;
+    void start() override {
+        LevelManger* m = LevelManger::ins.get();
+        const bool justOpened = m && m->showModeJustOpened;
+        if (m) m->showModeJustOpened = false;
+        if (GameObject* p = panel.get()) p->setActive(justOpened);
+    }
+};
+
 // One level icon: the template's starting state is locked, not interactable,
 // and with number, stars and marker hidden; the icon itself reveals them.
-void buildIcon(GameObject& root) {
-    root.addComponent<UiRect>(Vec2(0.5f), Vec2(0.0f), Vec2(120.0f, 120.0f));
+void buildIcon(GameObject& root, float size) {
+    root.addComponent<UiRect>(Vec2(0.5f), Vec2(0.0f), Vec2(size, size));
     root.addComponent<Image>("rounded_panel", colours::panelLight);
     Button& b = root.addComponent<Button>();
     b.setInteractable(false);
@@ -72,11 +87,17 @@ void buildLevelSelection(Scene&) {
     label(ui, "Title", "Choose a level", {{0.5f, 1.0f}, {0, -60}, {800, 80}}, 52);
     GameObject& rows = group(ui, "Rows", {{0.5f, 0.5f}, {0, -20}, {1200, 420}});
     GameObject& first = group(rows, "OddLevels", {{0.5f, 0.72f}, {0, 0}, {1200, 150}});
-    first.addComponent<RowLayout>().spacing = 150.0f;
+    // Half the levels on each row, as wide apart as the screen lets them be.
+    const int perRow = (levels::count() + 1) / 2;
+    const float spacing = std::min(150.0f, 1180.0f / static_cast<float>(std::max(1, perRow)));
+    const float iconSize = std::min(120.0f, spacing - 12.0f);
+    RowLayout& upper = first.addComponent<RowLayout>();
+    upper.spacing = spacing;
+    upper.offset = -spacing * 0.25f;
     GameObject& second = group(rows, "EvenLevels", {{0.5f, 0.28f}, {0, 0}, {1200, 150}});
     RowLayout& lower = second.addComponent<RowLayout>();
-    lower.spacing = 150.0f;
-    lower.offset = 75.0f; // the zigzag
+    lower.spacing = spacing;
+    lower.offset = spacing * 0.25f; // the zigzag: half a step from the row above
     Button& home =
         iconButton(ui, "HomeBtn", "home", {{0.0f, 1.0f}, {70, -70}, {90, 90}}, colours::buttonBlue);
 
@@ -85,7 +106,16 @@ void buildLevelSelection(Scene&) {
     m.zigzag = true;
     m.parentFirst = Ref<GameObject>(first);
     m.parentSecond = Ref<GameObject>(second);
-    m.IconTemplate = ObjectTemplate{"LevelIcon", kIdentity, buildIcon};
+    m.IconTemplate = ObjectTemplate{"LevelIcon", kIdentity,
+                                    [iconSize](GameObject& root) { buildIcon(root, iconSize); }};
+    GameObject& notice =
+        panel(ui, "ShowModeNotice", {{0.5f, 0.0f}, {0, 70}, {760, 80}}, colours::panelGlass);
+    label(notice, "ShowModeText", "The show mode is open: choose it on the main menu",
+          {{0.5f, 0.5f}, {0, 0}, {740, 70}}, 30, colours::gold);
+    notice.addComponent<AutoHide>().seconds = 6.0f;
+    notice.setActive(false);
+    ui.addComponent<ShowModeNotice>().panel = Ref<GameObject>(notice);
+
     // The button leaves through whichever level progression lives for the run.
     home.onClick.add(home, [] {
         if (LevelManger* p = LevelManger::ins.get()) p->MainMenu();

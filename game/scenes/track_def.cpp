@@ -70,12 +70,16 @@ float TrackDef::heightAt(float x, float z) const {
     return g ? g->heightAt(x, z) : 0.0f;
 }
 
+int TrackDef::roadPoints() const {
+    return std::max(3, static_cast<int>(std::ceil(line().length() / ground.roadSegment)));
+}
+
 float TrackDef::courseHeightAt(float at) const {
     if (!ground.hills) return 0.0f;
     const Track& t = line();
     if (!profile_) {
         auto p = std::make_shared<std::vector<float>>();
-        const int n = std::max(3, static_cast<int>(std::ceil(t.length() / ground.roadSegment)));
+        const int n = roadPoints();
         for (int i = 0; i < n; ++i) {
             const Vec3 c = t.pointAt(t.length() * static_cast<float>(i) / static_cast<float>(n));
             float h = ground.hills(c.x, c.z);
@@ -95,9 +99,48 @@ float TrackDef::courseHeightAt(float at) const {
     return p[i] + (p[(i + 1) % p.size()] - p[i]) * k;
 }
 
+float TrackDef::roadHeightAt(const Vec3& p, float at) const {
+    if (!ground.hills) return 0.0f;
+    // The road is a strip of quads between its points, each two triangles
+    // (as the builder lays them): the height is the plane of the triangle
+    // under p, looked for in the quads around `at`.
+    const Track& t = line();
+    const int n = roadPoints();
+    const float step = t.length() / static_cast<float>(n);
+    const float half = ground.roadHalfWidth;
+    auto corner = [&](int i, float side) {
+        const float a = step * static_cast<float>(((i % n) + n) % n);
+        Vec3 c = t.pointAt(a) + t.rightAt(a) * (side * half);
+        c.y = courseHeightAt(a);
+        return c;
+    };
+    float best = -1e30f, height = courseHeightAt(at);
+    const int centre = static_cast<int>(std::floor(at / step));
+    for (int i = centre - 1; i <= centre + 1; ++i) {
+        const Vec3 l0 = corner(i, -1.0f), r0 = corner(i, 1.0f), l1 = corner(i + 1, -1.0f),
+                   r1 = corner(i + 1, 1.0f);
+        for (const std::array<Vec3, 3>& tri :
+             {std::array<Vec3, 3>{l0, r0, l1}, std::array<Vec3, 3>{r0, r1, l1}}) {
+            const Vec2 a(tri[0].x, tri[0].z), b(tri[1].x, tri[1].z), c(tri[2].x, tri[2].z);
+            const Vec2 q(p.x, p.z);
+            const float det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+            if (std::fabs(det) < 1e-9f) continue;
+            const float u = ((q.x - a.x) * (c.y - a.y) - (c.x - a.x) * (q.y - a.y)) / det;
+            const float v = ((b.x - a.x) * (q.y - a.y) - (q.x - a.x) * (b.y - a.y)) / det;
+            // The triangle p is most inside of (all three weights >= 0 inside).
+            const float inside = std::min({u, v, 1.0f - u - v});
+            if (inside > best) {
+                best = inside;
+                height = tri[0].y + u * (tri[1].y - tri[0].y) + v * (tri[2].y - tri[0].y);
+            }
+        }
+    }
+    return height;
+}
+
 Vec3 TrackDef::onTrack(float at, float lane, float height) const {
     const Track& t = line();
     Vec3 p = t.pointAt(at) + t.rightAt(at) * lane;
-    p.y = courseHeightAt(at) + height;
+    p.y = roadHeightAt(p, at) + height;
     return p;
 }

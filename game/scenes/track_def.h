@@ -152,6 +152,10 @@ struct TrackDef {
     float heightAt(float x, float z) const;
     // Height of the road `at` metres on (0 on a flat track).
     float courseHeightAt(float at) const;
+    // Height of the road's surface under p, which lies about `at` metres on.
+    float roadHeightAt(const engine::Vec3& p, float at) const;
+    // The road's heights are kept at this many points spread evenly round the loop.
+    int roadPoints() const;
     // A point `lane` metres right of the centre line, `at` metres on, `height` over the ground.
     engine::Vec3 onTrack(float at, float lane, float height = 0.0f) const;
 

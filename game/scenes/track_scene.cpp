@@ -109,13 +109,14 @@ GameObject& placeAt(const TrackDef& def, const std::string& name, float at, floa
 }
 
 // The riding surface: a strip of earth following the loop, `half` metres
-// each side of the centre line, a vertex pair every `step` metres.
-std::shared_ptr<Mesh> trackSurface(const TrackDef& def, float half, float step, float lift) {
+// each side of the centre line, with a vertex pair at `points` points spread
+// evenly round it.
+std::shared_ptr<Mesh> trackSurface(const TrackDef& def, float half, int points, float lift) {
     const Track& t = def.line();
     std::vector<Vec3> pos, nrm;
     std::vector<Vec2> uv;
     std::vector<std::uint32_t> idx;
-    const int n = std::max(3, static_cast<int>(t.length() / step));
+    const int n = std::max(3, points);
     for (int i = 0; i <= n; ++i) {
         const float at = t.length() * static_cast<float>(i) / static_cast<float>(n);
         pos.push_back(def.onTrack(at, -half, lift));
@@ -163,13 +164,16 @@ GameObject& buildGround(const TrackDef& def, const std::string& grassName,
     GameObject& surface = createObject("TrackSurface");
     if (def.grid()) {
         // The road over the hills is its own ground: the racers ride it alone.
-        auto road = trackSurface(def, def.ground.roadHalfWidth, def.ground.roadSegment, 0.0f);
+        // Its vertices sit where the road's heights are kept, so the road
+        // the racers ride is the one the definition describes.
+        auto road = trackSurface(def, def.ground.roadHalfWidth, def.roadPoints(), 0.0f);
         std::vector<Vec3> vertices = road->positions();
         std::vector<std::uint32_t> indices = road->indices();
         surface.addComponent<MeshCollider>(std::move(vertices), std::move(indices));
         surface.addComponent<MeshFilter>(road);
     } else {
-        surface.addComponent<MeshFilter>(trackSurface(def, def.width * 0.5f + 0.5f, 2.0f, 0.04f));
+        surface.addComponent<MeshFilter>(trackSurface(
+            def, def.width * 0.5f + 0.5f, static_cast<int>(def.line().length() / 2.0f), 0.04f));
     }
     surface.addComponent<MeshRenderer>(content::ground(earthName, 1.0f));
 

@@ -129,6 +129,35 @@ TEST_F(ProgressionTest, LevelNineteenSetsGameEndOnce) {
     EXPECT_EQ(levelDataText(*stored()), before);
 }
 
+TEST_F(ProgressionTest, PassingLevelFiveOpensTheShowModeAndTheMapSaysSoOnce) {
+    auto notice = [&] {
+        GameObject* g = findObject("ShowModeNotice");
+        return g && g->activeInHierarchy();
+    };
+    LevelManger& m = map();
+    EXPECT_FALSE(notice());
+    // A lost race (no stars) on level 5, and a won one elsewhere, open nothing.
+    Prefs::setInt(prefs::Complete, 5);
+    m.LevelCompleted(0, 5);
+    Prefs::setInt(prefs::Complete, 4);
+    m.LevelCompleted(3, 4);
+    engine->runFrames(2, kFrame);
+    EXPECT_EQ(Prefs::getInt(prefs::Show), 0);
+    EXPECT_FALSE(notice());
+
+    Prefs::setInt(prefs::Complete, 5);
+    m.LevelCompleted(1, 5);
+    EXPECT_EQ(Prefs::getInt(prefs::Show), 1);
+    engine->runFrames(2, kFrame); // the map reloads and says it
+    EXPECT_TRUE(notice());
+    // Once: passing it again, or the next visit to the map, says nothing more.
+    Prefs::setInt(prefs::Complete, 5);
+    m.LevelCompleted(3, 5);
+    engine->runFrames(2, kFrame);
+    EXPECT_FALSE(notice());
+    EXPECT_EQ(Prefs::getInt(prefs::Show), 1);
+}
+
 TEST_F(ProgressionTest, TheMapShowsTheRecordAsItIsAfterAWinInTheSameRun) {
     LevelManger& m = map();
     Prefs::setInt(prefs::Complete, 1);

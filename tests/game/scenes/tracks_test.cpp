@@ -1,0 +1,234 @@
+// The tracks as data: the level table they make together, the Jungle's
+// ground, each level's mount, rivals and obstacles as its row says, the herds
+// beyond the fences, and the bot riding every Jungle level home.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/virtual_input.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/services/preferences.h"
+#include "game/frontend/level_manger.h"
+#include "game/frontend/loading.h"
+#include "game/frontend/prefs_keys.h"
+#include "game/mount/mount_controller_c.h"
+#include "game/opponents/my_patrolling_ai_script.h"
+#include "game/race/quest_manager.h"
+#include "game/scenes/level_table.h"
+#include "game/scenes/race_runner.h"
+#include "game/scenes/scenes.h"
+#include "game/scenes/stable.h"
+#include "game/scenes/track_def.h"
+#include "game/scenes/track_scene.h"
+#include "game/scenes/tracks.h"
+
+using namespace engine;
+
+namespace {
+constexpr double kFrame = 1.0 / 60.0;
+
+struct Tracks : ::testing::Test {
+    std::unique_ptr<Engine> engine;
+    void SetUp() override {
+        Prefs::install(PreferenceStore::inMemory());
+        Log::clear();
+        VirtualInput::reset();
+        engine = std::make_unique<Engine>();
+        registerGameScenes(*engine);
+    }
+    void TearDown() override {
+        engine.reset();
+        VirtualInput::reset();
+        Prefs::install(nullptr);
+    }
+    void open(const std::string& scene, int level) {
+        Prefs::setInt(prefs::CurrentLevel, level);
+        ASSERT_TRUE(engine->openScene(scene));
+        engine->runFrame(kFrame);
+    }
+};
+} // namespace
+
+TEST_F(Tracks, TheLevelCountAndTheLoadingTableFollowTheTracksRows) {
+    EXPECT_STREQ(levels::problem(), "");
+    std::size_t rows = 0;
+    std::set<int> numbers;
+    for (const TrackDef* def : levels::tracks())
+        for (const LevelRow& r : def->levels) {
+            ++rows;
+            numbers.insert(r.level);
+            EXPECT_EQ(&levels::trackOf(r.level), def) << "level " << r.level;
+            EXPECT_EQ(&levels::row(r.level), &r);
+        }
+    EXPECT_EQ(levels::count(), static_cast<int>(rows));
+    EXPECT_EQ(levels::count(), 20);
+    EXPECT_EQ(numbers.size(), rows) << "no level is listed twice";
+    EXPECT_EQ(*numbers.begin(), 1);
+    EXPECT_EQ(*numbers.rbegin(), levels::count()) << "and none is missing";
+
+    // The loading screen's table: one entry per level, true on Savana's.
+    open("Loading", 1);
+    const loading* screen = findObjectOfType<loading>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->GoToSavana.size(), rows);
+    for (int n = 1; n <= levels::count(); ++n)
+        EXPECT_EQ(screen->GoToSavana[static_cast<std::size_t>(n - 1)],
+                  levels::trackOf(n).name == "Savana")
+            << "level " << n;
+    // Both tracks have levels, and the first two are gentle Savana races.
+    EXPECT_TRUE(screen->GoToSavana[0] && screen->GoToSavana[1]);
+    EXPECT_NE(std::count(screen->GoToSavana.begin(), screen->GoToSavana.end(), false), 0);
+    // The level progression counts them too, and the map builds an icon each.
+    ASSERT_NE(LevelManger::ins.get(), nullptr);
+    EXPECT_EQ(LevelManger::ins->TotalLevels, levels::count());
+}
+
+TEST_F(Tracks, JungleBuildsOnGroundOfRealHeightThatTheRayUnderTheRacingLineMeets) {
+    const TrackDef& jungle = jungleTrack();
+    open("Jungle", 5);
+    ASSERT_EQ(runningTrack(), &jungle);
+    const Track& line = jungle.line();
+    EXPECT_GE(line.length(), 900.0f);
+    EXPECT_LE(line.length(), 1400.0f);
+    const TerrainCollider* terrain = findObjectOfType<TerrainCollider>();
+    ASSERT_NE(terrain, nullptr) << "a ground of heights, not a plane";
+    EXPECT_EQ(findObjectOfType<PlaneCollider>(), nullptr);
+
+    // The ray down onto the racing line (and across the course) meets the
+    // road where the definition says it is; along the road it rises and falls
+    // by several metres, never steeper than the mount can climb.
+    const float slopeLimit = MountControllerC::ins->getComponent<CharacterController>()->slopeLimit;
+    float lowest = 1e9f, highest = -1e9f, steepest = 0.0f;
+    int onSomethingElse = 0, rays = 0;
+    for (float at = 0.0f; at < line.length(); at += 5.0f) {
+        for (float lane : {-6.0f, 0.0f, 6.0f}) {
+            const Vec3 p = jungle.onTrack(at, lane);
+            const RaycastHit hit = Physics::raycast(p + Vec3(0, 30, 0), kDown, 60.0f);
+            ASSERT_TRUE(hit) << at << " m, lane " << lane;
+            ++rays;
+            // Rods and posts stand on the road here and there; the rest is road.
+            if (hit.gameObject()->name() != "TrackSurface") {
+                ++onSomethingElse;
+                continue;
+            }
+            EXPECT_NEAR(hit.point.y, p.y, 0.02f) << at << " m, lane " << lane;
+        }
+        const float y = jungle.courseHeightAt(at);
+        lowest = std::min(lowest, y);
+        highest = std::max(highest, y);
+        const float rise = jungle.courseHeightAt(at + 2.0f) - jungle.courseHeightAt(at - 2.0f);
+        steepest = std::max(steepest, glm::degrees(std::atan(std::fabs(rise) / 4.0f)));
+    }
+    EXPECT_LT(onSomethingElse, rays / 10) << "the rays meet the road itself";
+    EXPECT_GT(highest - lowest, 4.0f) << "hills of several metres";
+    EXPECT_LT(steepest, slopeLimit * 0.5f) << "gentle hills only";
+    EXPECT_GT(steepest, 2.0f);
+    // Beside the road the ground is the terrain's, at the height it reads.
+    for (float at = 20.0f; at < line.length(); at += 97.0f) {
+        const Vec3 beyond = line.pointAt(at) + line.rightAt(at) * 30.0f;
+        const RaycastHit hit = Physics::raycast(beyond + Vec3(0, 40, 0), kDown, 80.0f);
+        ASSERT_TRUE(hit);
+        if (hit.gameObject() == &terrain->gameObject()) {
+            EXPECT_NEAR(hit.point.y, jungle.heightAt(beyond.x, beyond.z), 0.02f) << at;
+        }
+    }
+}
+
+TEST_F(Tracks, EachLevelRidesTheMountRivalsAndObstaclesOfItsRow) {
+    for (int n = 1; n <= levels::count(); ++n) {
+        SCOPED_TRACE(testing::Message() << "level " << n);
+        SetUp();
+        const TrackDef& def = levels::trackOf(n);
+        const LevelRow& row = levels::row(n);
+        open(def.name, n);
+        QuestManager* q = QuestManager::ins.get();
+        ASSERT_NE(q, nullptr);
+        MountControllerC* mount = MountControllerC::ins.get();
+        ASSERT_NE(mount, nullptr);
+        const RaceMount& wanted = stable::raceMounts()[static_cast<std::size_t>(row.mount)];
+        EXPECT_EQ(mount->gameObject().name(), wanted.key);
+        EXPECT_EQ(mount->runSpeed, wanted.runSpeed);
+        EXPECT_EQ(mount->MaxRunSpeed, wanted.maxRunSpeed);
+        int racing = 0;
+        for (GameObject* o : engine->findGameObjectsWithTag("Opponent"))
+            racing += o->activeInHierarchy();
+        EXPECT_EQ(racing, row.opponents);
+        const RaceLevels& L = q->level();
+        EXPECT_EQ(L.Laps, row.laps);
+        EXPECT_EQ(L.ObstaclesToJumps, row.jumps);
+        EXPECT_EQ(L.ExcellentsToAchieve, row.perfects);
+        EXPECT_EQ(L.OpponentMinSpeed, row.opponentMinSpeed);
+        EXPECT_EQ(L.OpponentMaxSpeed, row.opponentMaxSpeed);
+        ASSERT_EQ(L.Obstacles.size(), row.obstacleGroups.size());
+        for (const auto& group : L.Obstacles)
+            EXPECT_TRUE(group && group->activeInHierarchy());
+        // A goals-only level can be won in one lap: its goals fit the jumps on it.
+        if (row.laps == 0) {
+            int jumps = 0;
+            for (const ObstacleSpot& s : def.obstacles)
+                jumps += std::count(row.obstacleGroups.begin(), row.obstacleGroups.end(), s.group) >
+                         0;
+            EXPECT_LE(row.jumps, jumps);
+        }
+    }
+}
+
+TEST_F(Tracks, HerdsWanderBeyondTheFencesAndNeverReachTheCourse) {
+    for (const TrackDef* def : levels::tracks()) {
+        SCOPED_TRACE(def->name);
+        SetUp();
+        ASSERT_FALSE(def->herds.empty());
+        open(def->name, def->levels.front().level);
+        std::vector<MyPatrollingAIScript*> animals =
+            engine->findObjectsOfType<MyPatrollingAIScript>();
+        int expected = 0;
+        for (const Herd& h : def->herds)
+            expected += h.count;
+        ASSERT_EQ(static_cast<int>(animals.size()), expected);
+        const Track& line = def->line();
+        const float fence = def->width * 0.5f + 0.4f;
+        // The race goes on around them for two minutes.
+        pressButton("ButtonsBtn");
+        engine->runFrame(kFrame);
+        pressButton("StartBtn");
+        float nearest = 1e9f;
+        std::set<int> headings;
+        for (int f = 0; f < 120 * 60; ++f) {
+            engine->runFrame(kFrame);
+            if (f % 30) continue;
+            for (MyPatrollingAIScript* a : animals) {
+                const Vec3 p = a->transform().position();
+                const Vec3 c = line.pointAt(line.distanceOf(p));
+                nearest = std::min(nearest, glm::length(Vec2(p.x - c.x, p.z - c.z)));
+                EXPECT_NEAR(p.y, def->heightAt(p.x, p.z), 0.01f) << "on their ground";
+                headings.insert(static_cast<int>(std::lround(a->transform().eulerAngles().y)));
+            }
+        }
+        EXPECT_GT(nearest, fence + 5.0f) << "always well beyond the fences";
+        EXPECT_GT(headings.size(), 10u) << "they turn and wander";
+    }
+}
+
+TEST_F(Tracks, TheBotRidesEveryJungleLevelToTheEnd) {
+    for (const LevelRow& row : jungleTrack().levels) {
+        SCOPED_TRACE(testing::Message() << "level " << row.level);
+        SetUp();
+        RaceRun run;
+        run.level = row.level;
+        run.rider = BotRider::Style::Bot;
+        const RaceReport r = rideRace(*engine, run);
+        EXPECT_EQ(r.track, "Jungle");
+        EXPECT_TRUE(r.finished);
+        EXPECT_TRUE(r.passed);
+        if (row.laps > 0) {
+            EXPECT_EQ(r.lap, row.laps);
+            EXPECT_GE(r.jumps, row.jumps);
+        }
+    }
+}
