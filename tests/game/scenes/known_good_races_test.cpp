@@ -45,18 +45,12 @@ ordered_json ride(int level) {
     }
     VirtualInput::reset();
     Prefs::install(nullptr);
-    return ordered_json{{"level", r.level},
-                        {"track", r.track},
-                        {"finished", r.finished},
-                        {"passed", r.passed},
-                        {"place", r.place},
-                        {"stars", r.stars},
-                        {"jumps", r.jumps},
-                        {"perfects", r.perfects},
-                        {"coins", r.coins},
-                        {"boosts", r.boosts},
-                        {"total", r.total},
-                        {"game_ms", std::lround(r.gameSeconds * 1000.0)}};
+    return ordered_json{{"level", r.level},       {"track", r.track},
+                        {"finished", r.finished}, {"passed", r.passed},
+                        {"place", r.place},       {"stars", r.stars},
+                        {"jumps", r.jumps},       {"perfects", r.perfects},
+                        {"coins", r.coins},       {"boosts", r.boosts},
+                        {"total", r.total},       {"game_ms", std::lround(r.gameSeconds * 1000.0)}};
 }
 } // namespace
 

@@ -16,8 +16,9 @@
 #include "game/race/quest_manager.h"
 #include "game/scenes/race_hud.h"
 #include "game/scenes/race_runner.h"
-#include "game/scenes/savana_track.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/track_def.h"
+#include "game/scenes/tracks.h"
 
 using namespace engine;
 
@@ -74,7 +75,7 @@ TEST(Ordinal, EnglishSuffixes) {
 TEST_F(RaceHud, ARiderWhoJumpsAllTheTimeAndNeverSteersStaysOnTheCourseAndRidesOn) {
     MountControllerC* mount = MountControllerC::ins.get();
     ASSERT_NE(mount, nullptr);
-    const Track& course = savana::track();
+    const Track& course = savanaTrack().line();
     // Jumping every two thirds of a second and galloping, straight on into
     // the first bends: each jump there meets the rails.
     VirtualInput::setKey(KeyCode::P, true, InputSource::Script);
@@ -87,7 +88,7 @@ TEST_F(RaceHud, ARiderWhoJumpsAllTheTimeAndNeverSteersStaysOnTheCourseAndRidesOn
         const float at = course.distanceOf(p);
         const Vec3 c = course.pointAt(at);
         widest = std::max(widest, std::hypot(p.x - c.x, p.z - c.z));
-        ASSERT_LT(widest, savana::kTrackWidth * 0.5f + 0.5f) << "off the course at frame " << i;
+        ASSERT_LT(widest, savanaTrack().width * 0.5f + 0.5f) << "off the course at frame " << i;
         float step = at - last;
         if (step < -course.length() * 0.5f) step += course.length();
         travelled += step;
@@ -95,7 +96,7 @@ TEST_F(RaceHud, ARiderWhoJumpsAllTheTimeAndNeverSteersStaysOnTheCourseAndRidesOn
         aloft = p.y > 1.0f ? aloft + 1 : 0;
         longestAloft = std::max(longestAloft, aloft);
     }
-    EXPECT_GT(widest, savana::kTrackWidth * 0.5f - 1.0f) << "it did reach the rails";
+    EXPECT_GT(widest, savanaTrack().width * 0.5f - 1.0f) << "it did reach the rails";
     EXPECT_LT(longestAloft, 60) << "up on the rails, riding along their top";
     EXPECT_GT(travelled, 300.0f) << "it rode on along the course";
 }

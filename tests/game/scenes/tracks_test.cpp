@@ -172,8 +172,8 @@ TEST_F(Tracks, EachLevelRidesTheMountRivalsAndObstaclesOfItsRow) {
         if (row.laps == 0) {
             int jumps = 0;
             for (const ObstacleSpot& s : def.obstacles)
-                jumps += std::count(row.obstacleGroups.begin(), row.obstacleGroups.end(), s.group) >
-                         0;
+                jumps +=
+                    std::count(row.obstacleGroups.begin(), row.obstacleGroups.end(), s.group) > 0;
             EXPECT_LE(row.jumps, jumps);
         }
     }
