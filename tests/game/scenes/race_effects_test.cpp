@@ -19,6 +19,8 @@
 #include "game/scenes/effects_placements.h"
 #include "game/scenes/race_runner.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/track_def.h"
+#include "game/scenes/tracks.h"
 
 using namespace engine;
 
@@ -122,7 +124,8 @@ TEST_F(RaceEffects, TheMinimapKeyShowsTheCourseFromAboveInACorner) {
     int dots = 0;
     for (GameObject* g : engine->activeScene().objects())
         if (g->name() == "MinimapMarker" && g->layer() == scenes::kMinimapLayer) ++dots;
-    EXPECT_EQ(dots, 6) << "two mounts of the player's and four opponents";
+    EXPECT_EQ(dots, static_cast<int>(savanaTrack().mounts.size() + savanaTrack().rivals.size()))
+        << "every mount of the player's and every opponent";
     VirtualInput::tapKey(KeyCode::M);
     engine->runFrame(kFrame);
     EXPECT_FALSE(map->activeSelf());
