@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/allocation_counter.h"
-#include "game/scenes/savana_track.h"
+#include "game/scenes/track_def.h"
+#include "game/scenes/tracks.h"
 #include "race_fixture.h"
 
 HOOFBEAT_COUNT_ALLOCATIONS()
@@ -16,7 +17,8 @@ struct AllocationTest : test::RaceFixture {};
 TEST_F(AllocationTest, ARidingFrameAllocatesNothing) {
     engine::Prefs::setInt(prefs::Tutorial, 1);
     open(7); // three laps, four opponents, every obstacle group
-    engine::createObject("Rider").addComponent<BotRider>(savana::track(), BotRider::Style::Bot);
+    engine::createObject("Rider").addComponent<BotRider>(savanaTrack().line(),
+                                                         BotRider::Style::Bot);
     start();
     seconds(20.0); // well into the first lap, every list at its working size
     // Riding only: taking a coin or a boost spawns its effect, and a jump runs
