@@ -40,6 +40,10 @@ void MountControllerC::awake() {
 void MountControllerC::onDestroy() {
     if (ins.get() == this) ins.reset();
     stopRiding();
+    // A mount that goes with its rider seated (a gate to another scene, a
+    // scene left on horseback) lets the rider go: nothing else would ever
+    // clear the world flag, and every walking player after it would stand.
+    if (player && (onRiding || freeze)) GlobalConditionC::freezePlayer = false;
 }
 
 float MountControllerC::speed() const {

@@ -124,7 +124,18 @@ TEST_F(YardTest, WalkToAMountRideThroughTheGateAndArriveOnTheLevelMap) {
         20.0))
         << "riding through the gate to the level map; in " << activeSceneName();
     EXPECT_EQ(activeSceneName(), "LevelSelection");
-    GlobalConditionC::freezePlayer = false;
+    EXPECT_FALSE(GlobalConditionC::freezePlayer) << "the mount let its rider go with the yard";
+
+    // Back in the yard, the next walking player walks.
+    loadScene("Start");
+    engine->runFrames(2, kFrame);
+    GameObject* again = player();
+    ASSERT_NE(again, nullptr);
+    const Vec3 from = again->transform().position();
+    in.releaseAxis("Horizontal");
+    in.holdAxis("Vertical", 1.0f);
+    engine->runFrames(30, kFrame);
+    EXPECT_GT(distance(from, again->transform().position()), 1.0f);
 }
 
 TEST_F(YardTest, TheThreeHorseshoesOpenTheArenaGateAndGiveExperience) {
