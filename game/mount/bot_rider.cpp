@@ -1,5 +1,9 @@
 #include "game/mount/bot_rider.h"
 
+#include "engine/render/camera.h"
+#include "game/kit/patrolling_enemy_ai_c.h"
+#include "game/onfoot/hit_onpoint.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -67,6 +71,7 @@ void BotRider::update() {
         return;
     }
     if (!surveyed_) survey();
+    if (style_ == Style::Bot) tapEnemies(*mount);
     const Transform& body = mount->transform();
     const Vec3 pos = body.position();
     // Riders move a few metres a frame at most: look near the last place first.
@@ -118,4 +123,34 @@ void BotRider::update() {
     else if (!galloping_ && mount->Stamina > 30.0f && straight)
         galloping_ = true;
     VirtualInput::setKey(KeyCode::P, galloping_, source_);
+}
+
+void BotRider::tapEnemies(MountControllerC& mount) {
+    // A tap lasts one frame, as a player's finger would.
+    if (tapping_) {
+        VirtualInput::touchEnded(kTapFinger, tapAt_);
+        tapping_ = false;
+        return;
+    }
+    const auto* attack = mount.getComponent<HitOnpoint>();
+    Camera* camera = Camera::main();
+    if (!attack || !attack->GetTarget || attack->AttackLeft <= 0 || !camera) return;
+    const Vec3 from = mount.transform().position();
+    const Vec3 facing = mount.transform().forward();
+    for (GameObject* enemy : findGameObjectsWithTag("Enemy")) {
+        const auto* mind = enemy->getComponentInParent<PatrollingEnemyAIC>();
+        const GameObject* marker = mind ? mind->aiTarget.get() : nullptr;
+        if (!marker || !marker->activeSelf() || !enemy->activeInHierarchy()) continue;
+        const Vec3 to = enemy->transform().position() - from;
+        const float d = magnitude(to);
+        // Only one in reach ahead, so the rush stays on the course.
+        if (d > kTapReach || glm::dot(to, facing) < 0.7f * d) continue;
+        const Vec3 screen =
+            camera->worldToScreenPoint(enemy->transform().position() + Vec3(0, 0.4f, 0));
+        if (screen.z <= 0.0f) continue;
+        tapAt_ = {screen.x, screen.y};
+        VirtualInput::touchBegan(kTapFinger, tapAt_);
+        tapping_ = true;
+        return;
+    }
 }

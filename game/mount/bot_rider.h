@@ -13,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/virtual_input.h"
 
+class MountControllerC;
 class Track;
 
 class BotRider : public engine::Component {
@@ -38,6 +39,12 @@ class BotRider : public engine::Component {
         engine::Ref<engine::GameObject> object;
     };
     void survey();
+    // Taps the nearest targetable enemy ahead while attacks are left.
+    void tapEnemies(MountControllerC& mount);
+    static constexpr int kTapFinger = 7;
+    static constexpr float kTapReach = 45.0f; // metres
+    bool tapping_ = false;
+    engine::Vec2 tapAt_{0.0f};
     float ahead(float from, float to) const;
     void press(std::string_view axis, float value);
 

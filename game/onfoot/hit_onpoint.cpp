@@ -114,7 +114,10 @@ Sequence HitOnpoint::waitForAtatck() {
     co_await wait(0.5f);
     // The target may have gone meanwhile (another hit, a spawner's cleanup).
     if (GameObject* t = targetObject())
-        if (auto* status = t->getComponentInParent<CharacterStatusC>()) status->death();
+        if (auto* status = t->getComponentInParent<CharacterStatusC>(); status && !status->dead) {
+            status->death();
+            Kills += 1;
+        }
     co_await wait(0.5f);
     Time::setTimeScale(1.0f);
     co_await wait(2.5f);
@@ -122,6 +125,7 @@ Sequence HitOnpoint::waitForAtatck() {
     if (GameObject* c = OtherCam.get()) c->setActive(false);
     setBool("EndAttack", false);
     showGameButtons(true);
+    Rearm();
 }
 
 void HitOnpoint::Rearm() {

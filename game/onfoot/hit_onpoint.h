@@ -34,13 +34,14 @@ class HitOnpoint : public engine::Component {
     engine::RaycastHit hit;
     engine::Ref<engine::GameObject> MainCam;
     int AttackLeft = 0;
+    int Kills = 0; // enemies this attack has finished
     engine::Ref<QuestManager> QM;
 
     void start() override;
     void update() override;
 
-    // The one attack of a race is spent; arms picking again only when
-    // attacks are left (the bot rider and a new race use it).
+    // Arms picking again when attacks are left; the finishing sequence does
+    // this at its end, so one race can use every attack the player has.
     void Rearm();
 
   private:

@@ -10,6 +10,7 @@
 #include "game/frontend/best_times.h"
 #include "game/frontend/prefs_keys.h"
 #include "game/mount/mount_controller_c.h"
+#include "game/onfoot/hit_onpoint.h"
 #include "game/opponents/npc_patrolling_c.h"
 #include "game/race/quest_manager.h"
 #include "game/race/tutorial.h"
@@ -152,6 +153,8 @@ RaceReport rideRace(Engine& engine, const RaceRun& run) {
             {"TotalScore", &qm->TotalScore}};
         for (const auto& [name, text] : fields)
             r.texts[name] = textOf(*text);
+        if (const auto* attack = engine::findObjectOfType<HitOnpoint>(true))
+            r.kills = attack->Kills;
         if (run.pressNextLevel && r.finished) {
             // Let the next-level button come up on a lost race as well.
             for (int i = 0; i < 600 && !pressButton("NextLevelBtn"); ++i)

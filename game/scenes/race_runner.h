@@ -45,6 +45,7 @@ struct RaceReport {
     int place = 0, stars = 0, total = 0;
     int coinsBefore = 0, coinsAfter = 0;
     std::vector<RaceArrival> arrivals; // in crossing order, up to the result
+    int kills = 0;                     // enemies the rider's attacks finished
     double bestSeconds = 0.0;          // the level's best time after the race; 0 when it has none
     bool tutorial = false;             // the tutorial showed and was pressed through
 };

@@ -179,6 +179,7 @@ int main(int argc, char** argv) {
             {"coins_before", rep.coinsBefore},
             {"coins_after", rep.coinsAfter},
             {"tutorial", rep.tutorial},
+            {"kills", rep.kills},
             {"speedup", rep.wallSeconds > 0 ? rep.gameSeconds / rep.wallSeconds : 0.0},
         };
         if (progress) {
