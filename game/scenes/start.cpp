@@ -54,6 +54,7 @@
 #include "game/onfoot/spawn_player_c.h"
 #include "game/onfoot/switch_aim_mode_c.h"
 #include "game/onfoot/teleporter_c.h"
+#include "game/opponents/my_patrolling_ai_script.h"
 #include "game/opponents/race_controller.h"
 #include "game/scenes/common.h"
 #include "game/scenes/effects_placements.h"
@@ -268,7 +269,8 @@ ObjectTemplate whistleTemplate() {
 namespace {
 
 void buildGround() {
-    GameObject& ground = createObject("Ground");
+    // Named as the wandering animals know the ground they need not turn from.
+    GameObject& ground = createObject("Terrain");
     ground.addComponent<PlaneCollider>();
     part(ground, "GrassMesh", "plane", content::ground("grass", 40.0f), {0, 0, 0}, {260, 1, 260});
     part(ground, "YardEarth", "plane", content::ground("earth", 8.0f), {0, 0.01f, -4}, {34, 1, 44});
@@ -385,8 +387,7 @@ void buildPaddock() {
     fence(paddock, {-18, 0, -14}, {-18, 0, 10});
     fence(paddock, {-18, 0, 10}, {-44, 0, 10});
     fence(paddock, {-44, 0, 10}, {-44, 0, -14});
-    // The sheep graze here; the wandering-animal component gives them their
-    // walk where the game has it, and they stand meanwhile.
+    // The sheep graze and wander here, turning back from the rails.
     GameObject& animals = createObject("PaddockAnimals", &paddock.transform());
     const Vec3 spots[] = {{-36, 0, -6}, {-28, 0, 2}, {-24, 0, -9}, {-38, 0, 5}};
     int n = 0;
@@ -400,6 +401,17 @@ void buildPaddock() {
         auto& gait = sheep.addComponent<MountGait>();
         gait.model = Ref<GameObject>(model);
         gait.strideLength = 1.0f;
+        auto& clips = model.addComponent<ClipPlayer>();
+        clips.addClip(AnimationClip::create("Graze", 2.0f, WrapMode::Loop));
+        clips.addClip(AnimationClip::create("Walk", 1.0f, WrapMode::Loop));
+        auto& wander = sheep.addComponent<MyPatrollingAIScript>();
+        wander.speed = 1.2f;
+        wander.idleDuration = 3.0f;
+        wander.moveDuration = 2.5f;
+        wander.mainModel = Ref<GameObject>(model);
+        wander.idleAnimation = "Graze";
+        wander.movingAnimation = "Walk";
+        wander.wait = static_cast<float>(n) * 0.7f; // not all in step
     }
 }
 

@@ -246,3 +246,24 @@ TEST_F(YardTest, EscapeFreesTheCursorThenGoesBackToTheMenuWithTheCursorFree) {
     EXPECT_EQ(activeSceneName(), "MainMenu");
     EXPECT_EQ(VirtualInput::cursorLockState(), CursorLockMode::None) << "the menu has its pointer";
 }
+
+TEST_F(YardTest, ThePaddockSheepWanderAndStayInsideTheRails) {
+    std::vector<GameObject*> sheep;
+    for (const char* name : {"Sheep1", "Sheep2", "Sheep3", "Sheep4"})
+        if (GameObject* s = findObject(name)) sheep.push_back(s);
+    ASSERT_EQ(sheep.size(), 4u);
+    std::vector<Vec3> from;
+    for (GameObject* s : sheep)
+        from.push_back(s->transform().position());
+    engine->runFor(30.0, kFrame);
+    int moved = 0;
+    for (std::size_t i = 0; i < sheep.size(); ++i) {
+        const Vec3 p = sheep[i]->transform().position();
+        moved += distance(p, from[i]) > 1.0f;
+        EXPECT_GT(p.x, -44.0f) << sheep[i]->name();
+        EXPECT_LT(p.x, -18.0f) << sheep[i]->name();
+        EXPECT_GT(p.z, -14.0f) << sheep[i]->name();
+        EXPECT_LT(p.z, 10.0f) << sheep[i]->name();
+    }
+    EXPECT_GE(moved, 3);
+}
