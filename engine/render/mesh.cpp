@@ -79,8 +79,11 @@ Mesh::Mesh(std::string name) : id_(nextRenderId()), name_(std::move(name)) {}
 Mesh::Mesh(Mesh&& other) noexcept
     : id_(other.id_), stamp_(other.stamp_), name_(std::move(other.name_)),
       positions_(std::move(other.positions_)), normals_(std::move(other.normals_)),
-      uvs_(std::move(other.uvs_)), indices_(std::move(other.indices_)) {
+      uvs_(std::move(other.uvs_)), indices_(std::move(other.indices_)),
+      skin_(std::move(other.skin_)), tints_(std::move(other.tints_)) {
     other.id_ = nextRenderId(); // what is left is a different, empty mesh
+    other.skin_.clear();
+    other.tints_.clear();
     other.positions_.clear();
     other.normals_.clear();
     other.uvs_.clear();
@@ -96,6 +99,10 @@ Mesh& Mesh::operator=(Mesh&& other) noexcept {
     normals_ = std::move(other.normals_);
     uvs_ = std::move(other.uvs_);
     indices_ = std::move(other.indices_);
+    skin_ = std::move(other.skin_);
+    tints_ = std::move(other.tints_);
+    other.skin_.clear();
+    other.tints_.clear();
     other.id_ = nextRenderId();
     other.positions_.clear();
     other.normals_.clear();
@@ -110,6 +117,8 @@ std::shared_ptr<Mesh> Mesh::clone() const {
     copy->normals_ = normals_;
     copy->uvs_ = uvs_;
     copy->indices_ = indices_;
+    copy->skin_ = skin_;
+    copy->tints_ = tints_;
     return copy;
 }
 
@@ -136,6 +145,40 @@ bool Mesh::set(std::vector<Vec3> positions, std::vector<Vec3> normals, std::vect
     normals_ = std::move(normals);
     uvs_ = std::move(uvs);
     indices_ = std::move(indices);
+    skin_.clear();
+    tints_.clear();
+    ++stamp_;
+    return true;
+}
+
+bool Mesh::setSkin(std::vector<SkinWeights> skin) {
+    if (skin.size() != positions_.size()) {
+        Log::line("mesh \"", name_, "\": ", skin.size(), " skin weights for ", positions_.size(),
+                  " vertices; left unchanged");
+        return false;
+    }
+    for (SkinWeights& s : skin) {
+        s.weights = glm::max(s.weights, Vec4(0.0f));
+        const float sum = s.weights.x + s.weights.y + s.weights.z + s.weights.w;
+        if (sum > 1e-6f)
+            s.weights /= sum;
+        else
+            s = SkinWeights{};
+    }
+    skin_ = std::move(skin);
+    ++stamp_;
+    return true;
+}
+
+bool Mesh::setTints(std::vector<std::uint8_t> slots) {
+    if (slots.size() != positions_.size()) {
+        Log::line("mesh \"", name_, "\": ", slots.size(), " tint slots for ", positions_.size(),
+                  " vertices; left unchanged");
+        return false;
+    }
+    for (std::uint8_t& s : slots)
+        s = std::min<std::uint8_t>(s, kTintSlots - 1);
+    tints_ = std::move(slots);
     ++stamp_;
     return true;
 }
@@ -161,6 +204,18 @@ void Mesh::merge(const Mesh& other, const Mat4& transform) {
     const std::vector<Vec3> n = other.normals_;
     const std::vector<Vec2> uv = other.uvs_;
     const std::vector<std::uint32_t> idx = other.indices_;
+    const bool keepSkin = (skin_.size() == base || base == 0) && other.skin_.size() == p.size();
+    const bool keepTints = (tints_.size() == base || base == 0) && other.tints_.size() == p.size();
+    if (keepSkin) {
+        const std::vector<SkinWeights> s = other.skin_;
+        skin_.insert(skin_.end(), s.begin(), s.end());
+    } else
+        skin_.clear();
+    if (keepTints) {
+        const std::vector<std::uint8_t> t = other.tints_;
+        tints_.insert(tints_.end(), t.begin(), t.end());
+    } else
+        tints_.clear();
     for (std::size_t i = 0; i < p.size(); ++i) {
         positions_.push_back(Vec3(transform * Vec4(p[i], 1.0f)));
         normals_.push_back(normalizeOrZero(normalMatrix * n[i]));

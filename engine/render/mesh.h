@@ -7,6 +7,7 @@
 // the surface, the same way as its vertex normals. Primitives are centred on
 // the origin; round ones stand along y.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,8 +24,18 @@ struct Bounds {
     Vec3 size() const { return max - min; }
 };
 
+// How a vertex follows a skeleton: up to four bones (indices into the
+// skinning palette) with weights that add up to 1. Unused places weigh 0.
+struct SkinWeights {
+    std::array<std::uint8_t, 4> bones{0, 0, 0, 0};
+    Vec4 weights{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
 class Mesh {
   public:
+    // Tint slots a skinned vertex can take its colour from (see setTints).
+    static constexpr int kTintSlots = 8;
+
     explicit Mesh(std::string name = {});
     Mesh(Mesh&& other) noexcept;
     Mesh& operator=(Mesh&& other) noexcept;
@@ -55,7 +66,20 @@ class Mesh {
     // Texture coordinates only; one per vertex, else refused with a log line.
     bool setUvs(std::vector<Vec2> uvs);
 
-    // Appends `other`, moved by `transform`. Normals follow the transform's
+    // ---- skinning (optional; set() clears it) ----------------------------------
+    // One entry per vertex, else refused with a log line. Weights are scaled
+    // to add up to 1; a vertex with no weight at all follows bone 0.
+    bool setSkin(std::vector<SkinWeights> skin);
+    const std::vector<SkinWeights>& skin() const { return skin_; }
+    bool skinned() const { return !skin_.empty(); }
+    // Which tint slot (0 .. kTintSlots - 1) each vertex takes its colour from,
+    // so one surface can wear a coat, a mane and hooves of colours chosen per
+    // object. Slot 0 also carries the material's texture. One per vertex.
+    bool setTints(std::vector<std::uint8_t> slots);
+    const std::vector<std::uint8_t>& tints() const { return tints_; }
+
+    // Appends `other`, moved by `transform`. Skin and tints survive only when
+    // both meshes carry them. Normals follow the transform's
     // inverse transpose; a mirroring transform keeps triangles facing out.
     void merge(const Mesh& other, const Mat4& transform = Mat4(1.0f));
 
@@ -82,6 +106,8 @@ class Mesh {
     std::vector<Vec3> normals_;
     std::vector<Vec2> uvs_;
     std::vector<std::uint32_t> indices_;
+    std::vector<SkinWeights> skin_;
+    std::vector<std::uint8_t> tints_;
 };
 
 } // namespace engine

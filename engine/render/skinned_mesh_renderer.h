@@ -1,0 +1,71 @@
+#pragma once
+// A mesh that bends with a skeleton. The renderer holds its own mesh (and
+// coarser levels of detail for distance), the bone palette the animation
+// writes every frame, and the tint colours its vertices pick by slot. It has
+// no MeshFilter: the rigid path never sees it, the skinned path draws it.
+//
+// The palette is in the mesh's own space: entry i takes a vertex from the
+// bind pose to bone i's current pose (the bone's matrix times its inverse
+// bind matrix). An empty palette draws the mesh as it was built.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/render/color.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+
+namespace engine {
+
+class SkinnedMeshRenderer : public MeshRenderer {
+  public:
+    // Most bones one palette may carry; more are ignored by the renderer.
+    static constexpr std::size_t kMaxBones = 64;
+
+    SkinnedMeshRenderer();
+    SkinnedMeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material);
+
+    // The full mesh (level 0).
+    const std::shared_ptr<Mesh>& skinnedMesh() const { return mesh_; }
+    void setSkinnedMesh(std::shared_ptr<Mesh> mesh);
+
+    // Coarser versions of the same surface (same skeleton, same slots),
+    // each used from its distance in metres on; distances rise.
+    struct Lod {
+        std::shared_ptr<Mesh> mesh;
+        float fromDistance = 0.0f;
+    };
+    void setLods(std::vector<Lod> lods) { lods_ = std::move(lods); }
+    const std::vector<Lod>& lods() const { return lods_; }
+    // The mesh to draw seen from `distance` metres.
+    const std::shared_ptr<Mesh>& meshAt(float distance) const;
+
+    void setPalette(const std::vector<Mat4>& palette);
+    const std::vector<Mat4>& palette() const { return palette_; }
+    std::uint64_t paletteStamp() const { return paletteStamp_; }
+
+    // One colour per tint slot; the material's colour multiplies them all.
+    std::array<Color, Mesh::kTintSlots> tints{};
+    void setTint(int slot, const Color& c) {
+        if (slot >= 0 && slot < Mesh::kTintSlots) tints[static_cast<std::size_t>(slot)] = c;
+    }
+
+    // Grows the mesh's bounds for culling, since limbs swing out of them.
+    float boundsMargin = 0.35f;
+
+  private:
+    std::shared_ptr<Mesh> mesh_;
+    std::vector<Lod> lods_;
+    std::vector<Mat4> palette_;
+    std::uint64_t paletteStamp_ = 0;
+};
+
+// Skins on the CPU what the GPU skins: each vertex of `mesh` (and, when
+// asked, its normal) through the weighted palette. Vertices of a mesh
+// without skin, or with bones past the palette, stay where they are.
+void skinVertices(const Mesh& mesh, const std::vector<Mat4>& palette, std::vector<Vec3>& positions,
+                  std::vector<Vec3>* normals = nullptr);
+
+} // namespace engine
