@@ -224,7 +224,9 @@ bool SceneRenderer::init() {
     litPrograms_[1] = buildProgram("lit plain", kLitVertex, kPlainFragment);
     skyProgram_ = buildProgram("sky", kSkyVertex, kSkyFragment);
     particleProgram_ = buildProgram("particles", kParticleVertex, kParticleFragment);
-    if (!litPrograms_[0] || !litPrograms_[1] || !skyProgram_ || !particleProgram_) return false;
+    if (!litPrograms_[0] || !litPrograms_[1] || !skyProgram_ || !particleProgram_ ||
+        !skinned_.init())
+        return false;
     shadows_ = shadowMap_.init();
     if (!shadows_)
         engine::Log::line("render: no shadow map on this driver; drawing without shadows");
@@ -372,6 +374,7 @@ GLuint SceneRenderer::gpuTexture(const std::shared_ptr<const engine::Texture>& t
 void SceneRenderer::collectGarbage() {
     // Once a second: GPU copies of meshes and textures the game has let go of.
     if (frame_ % 60 != 0) return;
+    skinned_.collectGarbage();
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.mesh.expired()) {
             glDeleteVertexArrays(1, &it->second.vao);
@@ -716,6 +719,8 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
     glDisable(GL_BLEND);
     for (const Group* g : opaque)
         drawGroup(*g);
+    drawSkinned(viewProj, view, eye, lightDir, lightColor, shadowed);
+    current = -1;
     // A later camera that fills the window (a fly-through) paints the sky too.
     if (first || fullView) drawSky(viewProj, camera);
     if (!transparent.empty()) {
@@ -731,6 +736,27 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
     glFrontFace(GL_CW);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
+}
+
+void SceneRenderer::drawSkinned(const engine::Mat4& viewProj, const engine::Mat4& view,
+                                const engine::Vec3& eye, const engine::Vec3& lightDir,
+                                const engine::Vec3& lightColor, bool, bool) {
+    SkinnedRenderer::Lighting l;
+    l.viewProj = viewProj;
+    l.view = view;
+    l.eye = eye;
+    l.lightDir = lightDir;
+    l.lightColor = lightColor;
+    const engine::Color amb = engine::RenderSettings::ambientColor;
+    const engine::Color fog = engine::RenderSettings::fogColor;
+    l.ambient = {amb.r, amb.g, amb.b};
+    l.fogColor = {fog.r, fog.g, fog.b};
+    const float fogSpan = engine::RenderSettings::fogEnd - engine::RenderSettings::fogStart;
+    l.fog = {engine::RenderSettings::fogStart,
+             engine::RenderSettings::fog ? 1.0f / std::max(fogSpan, 0.001f) : 0.0f};
+    skinned_.draw(l, [this](const std::shared_ptr<const engine::Texture>& t) {
+        return gpuTexture(t);
+    });
 }
 
 void SceneRenderer::drawSky(const engine::Mat4& viewProj, const engine::Camera& camera) {

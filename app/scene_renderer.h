@@ -5,6 +5,7 @@
 // textures are cached by id and dropped when the engine's object is gone.
 
 #include "app/shadow_map.h"
+#include "app/skinned_renderer.h"
 
 #include "engine/math/math.h"
 #include "engine/render/color.h"
@@ -96,6 +97,9 @@ class SceneRenderer {
     // when this camera gets no shadows.
     bool renderShadowMap(const engine::Camera& camera, const engine::Mat4& viewProj,
                          const engine::Vec3& lightDir);
+    void drawSkinned(const engine::Mat4& viewProj, const engine::Mat4& view,
+                     const engine::Vec3& eye, const engine::Vec3& lightDir,
+                     const engine::Vec3& lightColor, bool shadowed, bool seeThrough = false);
     void drawParticles(const engine::Mat4& viewProj, const engine::Camera& camera);
     GpuMesh* gpuMesh(const std::shared_ptr<engine::Mesh>& mesh);
     GLuint gpuTexture(const std::shared_ptr<const engine::Texture>& texture);
@@ -131,6 +135,7 @@ class SceneRenderer {
     std::unordered_map<const void*, Seen> seen_;             // by renderer
     std::unordered_map<std::uint64_t, StaticBatch> batches_; // by material id
     std::int64_t frame_ = 0;
+    SkinnedRenderer skinned_; // creatures: skinned meshes drawn from bone palettes
 
     struct Uniforms {
         GLint viewProj, view, color, uvST, texture, lightDir, lightColor, ambient, fogColor, fog,

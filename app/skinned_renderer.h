@@ -1,0 +1,84 @@
+#pragma once
+// Draws the scene's skinned meshes on the GPU: each object's bone palette
+// and tint colours go into one buffer texture per view, and every object
+// that shows the same mesh (at the same level of detail) with the same
+// texture is one instanced draw, whatever its coat or silks.
+
+#include "engine/math/math.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace engine {
+class Mesh;
+class Texture;
+class SkinnedMeshRenderer;
+} // namespace engine
+
+namespace app {
+
+class SkinnedRenderer {
+  public:
+    struct Lighting {
+        engine::Mat4 viewProj{1.0f}, view{1.0f};
+        engine::Vec3 eye{0.0f};
+        engine::Vec3 lightDir{0.0f, -1.0f, 0.0f}, lightColor{1.0f}, ambient{0.3f};
+        engine::Vec3 fogColor{1.0f};
+        engine::Vec2 fog{0.0f}; // start, 1 / (end - start); 0 without fog
+    };
+
+    bool init();
+    ~SkinnedRenderer();
+    using TextureLookup = std::function<GLuint(const std::shared_ptr<const engine::Texture>&)>;
+    // Every enabled skinned mesh renderer the view sees, lit and fogged like
+    // the rest of the scene. `texture` gives the GL name of an engine texture.
+    void draw(const Lighting& light, const TextureLookup& texture);
+    // Depth only from another point of view (a light's, for shadows): binds
+    // its own program; the caller keeps its framebuffer and depth state.
+    void drawDepth(const engine::Mat4& viewProj, const engine::Vec3& eye);
+    // Frees the GPU copies of meshes nothing uses any more.
+    void collectGarbage();
+
+  private:
+    struct GpuMesh {
+        std::weak_ptr<engine::Mesh> mesh;
+        std::uint64_t stamp = 0;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+        std::size_t bones = 1; // one past the highest bone a vertex names
+    };
+    struct InstanceData {
+        engine::Mat4 model;
+        float base; // first texel of this object's tints and palette
+        float pad[3];
+    };
+    struct Group {
+        GpuMesh* mesh = nullptr;
+        std::shared_ptr<const engine::Texture> texture;
+        float nearest = 0.0f;
+        std::size_t first = 0;
+        std::vector<InstanceData> instances;
+    };
+
+    bool prepare(const engine::Mat4& viewProj, const engine::Vec3& eye);
+    void drawGroups(const TextureLookup* texture);
+    GpuMesh* gpuMesh(const std::shared_ptr<engine::Mesh>& mesh);
+    void setInstanceAttributes(std::size_t first);
+
+    GLuint litProgram_ = 0, depthProgram_ = 0;
+    GLuint instanceVbo_ = 0, paletteBuffer_ = 0, paletteTexture_ = 0, white_ = 0;
+    std::unordered_map<std::uint64_t, GpuMesh> meshes_;
+    std::map<std::pair<std::uint64_t, const engine::Texture*>, Group> groups_;
+    std::vector<Group*> order_;
+    std::vector<InstanceData> instanceData_;
+    std::vector<engine::Vec4> texels_;
+};
+
+} // namespace app
