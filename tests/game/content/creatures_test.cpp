@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "game/content/creatures.h"
+
+using namespace engine;
+using namespace content;
+
+namespace {
+
+struct Named {
+    const char* name;
+    const CreatureAsset& (*get)();
+};
+
+const Named kCreatures[] = {
+    {"racer", []() -> const CreatureAsset& { return horseAsset(HorseBuild::Racer); }},
+    {"stocky", []() -> const CreatureAsset& { return horseAsset(HorseBuild::Stocky); }},
+    {"pony", []() -> const CreatureAsset& { return horseAsset(HorseBuild::Pony); }},
+    {"heavy", []() -> const CreatureAsset& { return horseAsset(HorseBuild::Heavy); }},
+    {"slender", []() -> const CreatureAsset& { return horseAsset(HorseBuild::Slender); }},
+    {"deer", []() -> const CreatureAsset& { return animalAsset(Animal::Deer); }},
+    {"dog", []() -> const CreatureAsset& { return animalAsset(Animal::Dog); }},
+    {"rabbit", []() -> const CreatureAsset& { return animalAsset(Animal::Rabbit); }},
+    {"rider riding", []() -> const CreatureAsset& { return riderAsset(RiderPose::Riding); }},
+    {"rider standing", []() -> const CreatureAsset& { return riderAsset(RiderPose::Standing); }},
+};
+
+} // namespace
+
+TEST(Creatures, EachIsOneClosedSkinnedSurfaceWithCoarserLevels) {
+    for (const Named& c : kCreatures) {
+        const CreatureAsset& a = c.get();
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(a.surface.mesh);
+        const Mesh& m = *a.surface.mesh;
+        EXPECT_EQ(a.surface.components, 1);
+        EXPECT_EQ(a.surface.openEdges, 0);
+        EXPECT_EQ(checkSurface(m).components, 1);
+        EXPECT_GT(m.triangleCount(), 1500u);
+        EXPECT_EQ(m.skin().size(), m.vertexCount());
+        EXPECT_EQ(m.tints().size(), m.vertexCount());
+        for (const SkinWeights& w : m.skin())
+            for (int k = 0; k < 4; ++k)
+                ASSERT_LT(w.weights[k] > 0.0f ? w.bones[std::size_t(k)] : 0, a.skeleton->boneCount());
+        // Coarser levels keep to one piece and get much lighter.
+        ASSERT_EQ(a.surface.lods.size(), 2u);
+        for (const auto& lod : a.surface.lods) {
+            EXPECT_EQ(checkSurface(*lod.mesh).components, 1);
+            EXPECT_LT(lod.mesh->triangleCount(), m.triangleCount() / 2);
+            EXPECT_TRUE(lod.mesh->skinned());
+        }
+        std::printf("%-15s %6zu triangles %5zu / %4zu at distance, %3d bones, %5.1f ms\n", c.name,
+                    m.triangleCount(), a.surface.lods[0].mesh->triangleCount(),
+                    a.surface.lods[1].mesh->triangleCount(), int(a.skeleton->boneCount()),
+                    a.surface.milliseconds);
+    }
+}
