@@ -8,7 +8,6 @@
 #include <numbers>
 #include <unordered_map>
 
-
 using namespace engine;
 
 namespace content {
@@ -19,8 +18,8 @@ namespace {
 struct Placed {
     ShapePart::Kind kind;
     int boneA, boneB;
-    Vec3 a, b;      // cone ends, or the ellipsoid's centre in a
-    Vec3 ab;        // b - a
+    Vec3 a, b; // cone ends, or the ellipsoid's centre in a
+    Vec3 ab;   // b - a
     float abLen2;
     float ra, rb;
     Vec3 radii;
@@ -180,12 +179,14 @@ CreatureMesh buildCreature(const ShapeDef& def, const Pose* posePtr, const Pose*
             p.b = Vec3(model[std::size_t(p.boneB)] * Vec4(s.b, 1.0f));
             p.ab = p.b - p.a;
             p.abLen2 = glm::dot(p.ab, p.ab);
-            p.ra = s.ra;
-            p.rb = s.rb;
+            // Nothing thinner than the grid resolves, or tips would break
+            // off into specks.
+            p.ra = std::max(s.ra, 0.6f * def.cell);
+            p.rb = std::max(s.rb, 0.6f * def.cell);
             p.sphereCentre = (p.a + p.b) * 0.5f;
-            p.sphereRadius = std::sqrt(p.abLen2) * 0.5f + std::max(s.ra, s.rb);
+            p.sphereRadius = std::sqrt(p.abLen2) * 0.5f + std::max(p.ra, p.rb);
         } else {
-            p.radii = glm::max(s.radii, Vec3(1e-3f));
+            p.radii = glm::max(s.radii, Vec3(0.6f * def.cell));
             const glm::mat3 r = glm::mat3(model[std::size_t(p.boneA)]) * glm::mat3_cast(s.rotation);
             p.toLocal = glm::transpose(r);
             p.sphereCentre = p.a;
@@ -206,9 +207,7 @@ CreatureMesh buildCreature(const ShapeDef& def, const Pose* posePtr, const Pose*
     const int ny = int(std::ceil((hi.y - lo.y) / h)) + 1;
     const int nz = int(std::ceil((hi.z - lo.z) / h)) + 1;
     auto at = [&](int i, int j, int k) { return std::size_t((k * ny + j) * nx + i); };
-    auto point = [&](int i, int j, int k) {
-        return lo + Vec3(float(i), float(j), float(k)) * h;
-    };
+    auto point = [&](int i, int j, int k) { return lo + Vec3(float(i), float(j), float(k)) * h; };
     std::vector<float> value(std::size_t(nx) * std::size_t(ny) * std::size_t(nz));
     constexpr int kBlock = 4;
     const float halfDiagonal = std::sqrt(3.0f) * 0.5f * kBlock * h;
@@ -283,11 +282,14 @@ CreatureMesh buildCreature(const ShapeDef& def, const Pose* posePtr, const Pose*
             for (int i = 0; i < nx; ++i) {
                 const bool in = value[at(i, j, k)] < 0.0f;
                 if (i + 1 < nx && in != (value[at(i + 1, j, k)] < 0.0f))
-                    quad(cell(i, j - 1, k - 1), cell(i, j, k - 1), cell(i, j, k), cell(i, j - 1, k));
+                    quad(cell(i, j - 1, k - 1), cell(i, j, k - 1), cell(i, j, k),
+                         cell(i, j - 1, k));
                 if (j + 1 < ny && in != (value[at(i, j + 1, k)] < 0.0f))
-                    quad(cell(i - 1, j, k - 1), cell(i, j, k - 1), cell(i, j, k), cell(i - 1, j, k));
+                    quad(cell(i - 1, j, k - 1), cell(i, j, k - 1), cell(i, j, k),
+                         cell(i - 1, j, k));
                 if (k + 1 < nz && in != (value[at(i, j, k + 1)] < 0.0f))
-                    quad(cell(i - 1, j - 1, k), cell(i, j - 1, k), cell(i, j, k), cell(i - 1, j, k));
+                    quad(cell(i - 1, j - 1, k), cell(i, j - 1, k), cell(i, j, k),
+                         cell(i - 1, j, k));
             }
 
     // ---- onto the surface, normals from the field --------------------------------
@@ -368,7 +370,8 @@ CreatureMesh buildCreature(const ShapeDef& def, const Pose* posePtr, const Pose*
         int slot = field.parts[nearest].tint;
         for (const Paint& paint : def.paints) {
             if (paint.bone < 0 || paint.bone >= bones) continue;
-            const Vec3 l = Vec3(inverseModel[std::size_t(paint.bone)] * Vec4(q, 1.0f)) - paint.centre;
+            const Vec3 l =
+                Vec3(inverseModel[std::size_t(paint.bone)] * Vec4(q, 1.0f)) - paint.centre;
             const Vec3 r = l / glm::max(paint.radii, Vec3(1e-3f));
             if (glm::dot(r, r) <= 1.0f) slot = paint.tint;
         }

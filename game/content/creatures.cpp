@@ -1,13 +1,13 @@
 #include "game/content/creatures.h"
 
-#include <cmath>
-#include <glm/gtc/matrix_transform.hpp>
-#include <cstdio>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <glm/gtc/matrix_transform.hpp>
 #include <map>
-#include <thread>
 #include <mutex>
 #include <numbers>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/render/mesh_renderer.h"
@@ -78,18 +78,18 @@ struct Author {
 struct Quadruped {
     std::string name = "horse";
     float cell = 0.025f;
-    float spread = 0.19f;                 // half the distance between left and right legs
-    float bodyY = 1.40f;                  // barrel centre height
-    Vec3 barrel{0.32f, 0.37f, 0.62f};     // radii
+    float spread = 0.19f;             // half the distance between left and right legs
+    float bodyY = 1.40f;              // barrel centre height
+    Vec3 barrel{0.32f, 0.37f, 0.62f}; // radii
     Vec3 chest{0.29f, 0.38f, 0.32f};
     Vec3 rump{0.31f, 0.36f, 0.36f};
     float chestZ = 0.55f, hipsZ = -0.55f; // where the legs hang
     float neckLength = 0.78f, neckAngle = 52.0f, neckBase = 0.26f, neckTop = 0.135f;
     float headLength = 0.45f, headAngle = 48.0f, poll = 0.13f, muzzle = 0.085f;
     float earLength = 0.17f, earWidth = 0.035f, earTilt = 0.0f; // tilt: outwards, metres
-    float legThickness = 1.0f;            // scales every limb radius
+    float legThickness = 1.0f;                                  // scales every limb radius
     float hoofSize = 1.0f;
-    bool hooves = true;                   // else paws
+    bool hooves = true; // else paws
     bool mane = true;
     float tailLength = 1.0f, tailThickness = 1.0f, tailLift = 0.0f; // lift: 0 hangs, 1 level
     bool cheek = true;
@@ -186,8 +186,8 @@ ShapeDef quadrupedShape(const Quadruped& q) {
            {q.muzzle * 1.08f, q.muzzle, q.muzzle * 1.2f}, 0.04f * s, Muzzle);
     for (float side : {-1.0f, 1.0f}) {
         const Vec3 base = pollAt + Vec3(side * q.poll * 0.48f, q.poll * 0.45f, -q.poll * 0.2f);
-        const Vec3 tip = base + Vec3(side * (0.02f * s + q.earTilt), q.earLength,
-                                     -q.earLength * 0.25f);
+        const Vec3 tip =
+            base + Vec3(side * (0.02f * s + q.earTilt), q.earLength, -q.earLength * 0.25f);
         a.cone("Head", base, q.earWidth, tip, q.earWidth * 0.3f, 0.02f * s, Coat);
     }
     if (q.mane) {
@@ -258,7 +258,8 @@ ShapeDef quadrupedShape(const Quadruped& q) {
         const Vec3 eye = pollAt + headDir * (q.headLength * 0.2f) +
                          Vec3(side * q.poll * 0.78f, q.poll * 0.1f, q.poll * 0.25f);
         a.paint("Head", eye, Vec3(0.03f) * s, Eyes);
-        a.paint("Head", muzzleAt + headDir * (q.muzzle * 0.75f) + Vec3(side * q.muzzle * 0.5f, 0, 0),
+        a.paint("Head",
+                muzzleAt + headDir * (q.muzzle * 0.75f) + Vec3(side * q.muzzle * 0.5f, 0, 0),
                 Vec3(0.026f) * s, Eyes);
     }
     return a.def;
@@ -342,6 +343,16 @@ Quadruped horseBuild(HorseBuild b) {
         q.tailLift = 0.45f;
         break;
     }
+    // A deep barrel on sturdy legs reads as a horse from far off; slimmer,
+    // it reads as a deer.
+    const float s = q.bodyY / 1.4f;
+    q.barrel.y *= 1.15f;
+    q.chest.y *= 1.15f;
+    q.rump.y *= 1.12f;
+    q.bodyY -= 0.04f * s;
+    q.legThickness *= 1.12f;
+    q.neckBase *= 1.08f;
+    q.neckTop *= 1.1f;
     return q;
 }
 
@@ -374,11 +385,11 @@ Vec3 legAngles(float p, float duty, float swing, float lift, bool front) {
 
 struct GaitSpec {
     const char* name;
-    float length;    // seconds a cycle, at the stride the gait is drawn for
+    float length;     // seconds a cycle, at the stride the gait is drawn for
     float offsets[4]; // FL, FR, HL, HR
     float duty, swing, lift;
     float bob, pitch, nod, neck; // metres, degrees
-    int beats;       // body bobs a cycle
+    int beats;                   // body bobs a cycle
 };
 
 std::vector<std::shared_ptr<const SkeletalClip>> quadrupedClips(const Skeleton& sk, bool bounds) {
@@ -503,7 +514,7 @@ ShapeDef riderShape() {
     a.def.name = "jockey";
     a.def.skeleton = Skeleton("jockey");
     a.def.cell = 0.016f;
-    a.def.uvRepeat = 1.0f;
+    a.def.uvRepeat = 2.0f;
     a.bone("Root", nullptr, {0, 0, 0});
     a.bone("Pelvis", "Root", {0, 0.95f, 0});
     a.bone("Spine", "Pelvis", {0, 1.1f, 0});
@@ -555,7 +566,8 @@ Pose ridingPose(const Skeleton& sk) {
     Pose p = sk.bindPose();
     auto turn = [&](const char* bone, float degrees, Vec3 axis = kRight) {
         const int b = sk.find(bone);
-        if (b >= 0) p[std::size_t(b)].rotation = p[std::size_t(b)].rotation * angleAxis(degrees, axis);
+        if (b >= 0)
+            p[std::size_t(b)].rotation = p[std::size_t(b)].rotation * angleAxis(degrees, axis);
     };
     turn("Pelvis", 12.0f);
     turn("Spine", 28.0f);
@@ -579,7 +591,8 @@ Pose ridingPose(const Skeleton& sk) {
 std::vector<std::shared_ptr<const SkeletalClip>> riderClips(const Skeleton& sk, bool riding) {
     auto turn = [&](Pose& p, const char* bone, float degrees, Vec3 axis = kRight) {
         const int b = sk.find(bone);
-        if (b >= 0) p[std::size_t(b)].rotation = p[std::size_t(b)].rotation * angleAxis(degrees, axis);
+        if (b >= 0)
+            p[std::size_t(b)].rotation = p[std::size_t(b)].rotation * angleAxis(degrees, axis);
     };
     std::vector<std::shared_ptr<const SkeletalClip>> clips;
     if (riding) {
@@ -758,7 +771,7 @@ void tack(CreatureAsset& horse, const Quadruped& q) {
     };
     const float by = q.bodyY;
     const float z = q.chestZ * 0.22f;
-    part({0, by + q.barrel.y * 0.42f, z}, {q.barrel.x * 1.07f, q.barrel.y * 0.6f, 0.3f}, 0, 0.0f);
+    part({0, by + q.barrel.y * 0.5f, z}, {q.barrel.x * 1.07f, q.barrel.y * 0.45f, 0.34f}, 0, 0.0f);
     part({0, by + q.barrel.y * 0.98f, z - 0.02f}, {0.17f, 0.065f, 0.27f}, 1, 0.04f);
     part({0, by + q.barrel.y * 1.0f, z + 0.22f}, {0.12f, 0.07f, 0.06f}, 1, 0.04f); // pommel
     horse.tack = buildCreature(def).mesh;
@@ -824,9 +837,9 @@ const CreatureAsset& asset(int slot) {
             workers.emplace_back([i] { built(i); });
         for (std::thread& w : workers)
             w.join();
-        const double ms = std::chrono::duration<double, std::milli>(
-                              std::chrono::steady_clock::now() - started)
-                              .count();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                .count();
         int triangles = 0;
         for (int i = 0; i < kSlots; ++i) {
             const CreatureAsset& a = *slots[i].asset;
@@ -871,7 +884,8 @@ std::shared_ptr<const Texture> silksTexture(int pattern, const Color& a, const C
     auto& t = cache[key];
     if (t) return t;
     const int count = static_cast<int>(silksPatterns().size());
-    const std::string name = "silks_" + silksPatterns()[std::size_t(std::clamp(pattern, 0, count - 1))];
+    const std::string name =
+        "silks_" + silksPatterns()[std::size_t(std::clamp(pattern, 0, count - 1))];
     switch (pattern) {
     case 0:
         t = Texture::stripes(name, 64, 64, 4, a, b);
@@ -941,7 +955,7 @@ GameObject& horseModel(GameObject& parent, const HorseLook& look) {
     anim.addTarget(body);
     if (a.tack) {
         auto& tack = skin(model, "Tack", a.tack, {}, plainCreatureMaterial());
-        tack.setTint(0, {0.92f, 0.92f, 0.9f, 1});   // saddle cloth
+        tack.setTint(0, {0.92f, 0.92f, 0.9f, 1});  // saddle cloth
         tack.setTint(1, {0.32f, 0.18f, 0.09f, 1}); // leather
         anim.addTarget(tack);
     }
@@ -956,7 +970,8 @@ GameObject& riderModel(GameObject& parent, const RiderLook& look, RiderPose pose
     auto material = std::make_shared<Material>("standard", "silks");
     material->setColor(Color::white());
     std::shared_ptr<const Texture> texture = look.texture;
-    if (!texture && look.pattern >= 0) texture = silksTexture(look.pattern, look.silks, look.silks2);
+    if (!texture && look.pattern >= 0)
+        texture = silksTexture(look.pattern, look.silks, look.silks2);
     if (texture) material->setMainTexture(texture);
     auto& body = skin(root, "RiderBody", a.surface.mesh, a.surface.lods, material);
     using namespace rider_tint;

@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/ui/sprites.h"
+#include "game/content/creatures.h"
 
 using namespace engine;
 
@@ -34,7 +35,40 @@ SpriteShader portrait(Color silks, Color cap, Color backdrop) {
 }
 } // namespace
 
+namespace {
+// A silks swatch: the outfit's pattern in its colours, in a rounded square.
+SpriteShader swatch(const Outfit& o) {
+    return [o](Vec2 p, Vec2 size) -> Color {
+        const float r = std::min(size.x, size.y) * 0.2f;
+        const Vec2 c = glm::clamp(p, Vec2(r), size - Vec2(r));
+        if (glm::distance(p, c) > r) return {0, 0, 0, 0};
+        const Vec2 uv = p / size;
+        bool second = false;
+        switch (o.pattern) {
+        case 0:
+            second = int(std::floor(uv.x * 8.0f)) % 2 == 1;
+            break;
+        case 1:
+            second = int(std::floor(uv.y * 6.0f)) % 2 == 1;
+            break;
+        case 2:
+            second = (int(std::floor(uv.x * 4.0f)) + int(std::floor(uv.y * 4.0f))) % 2 == 1;
+            break;
+        case 3:
+            second = uv.x >= 0.5f;
+            break;
+        default:
+            break;
+        }
+        return second ? o.b : o.a;
+    };
+}
+} // namespace
+
 void defineFrontEndSprites() {
+    const auto& outfits = outfitColours();
+    for (std::size_t i = 0; i < outfits.size(); ++i)
+        Sprites::define("silks_" + std::to_string(i + 1), swatch(outfits[i]));
     Sprites::define("rider_1",
                     portrait({0.85f, 0.15f, 0.15f, 1}, {1, 1, 1, 1}, {0.98f, 0.86f, 0.55f, 1}));
     Sprites::define("rider_2", portrait({0.15f, 0.35f, 0.85f, 1}, {1.0f, 0.8f, 0.2f, 1},
@@ -45,52 +79,34 @@ void defineFrontEndSprites() {
 
 Jockey jockeyModel(GameObject& parent) {
     Jockey j;
-    GameObject& root = createObject("Jockey", &parent.transform());
+    RiderLook look;
+    look.texture = jockeyOutfits().front();
+    GameObject& root = riderModel(parent, look, RiderPose::Standing);
     j.root = &root;
-    // Torso, arms and legs in one mesh, so one material instance dresses them all.
-    Mesh body;
-    auto place = [&](const Mesh& m, Vec3 at, Vec3 scale, float rollDegrees) {
-        Mat4 t = glm::translate(Mat4(1.0f), at) *
-                 glm::rotate(Mat4(1.0f), glm::radians(rollDegrees), Vec3(0, 0, 1)) *
-                 glm::scale(Mat4(1.0f), scale);
-        body.merge(m, t);
-    };
-    const Mesh limb = Mesh::capsule(0.5f, 2.0f, 12, 6);
-    place(limb, {0, 1.2f, 0}, {0.42f, 0.3f, 0.28f}, 0);        // torso
-    place(limb, {-0.3f, 1.22f, 0}, {0.12f, 0.2f, 0.12f}, -12); // arms
-    place(limb, {0.3f, 1.22f, 0}, {0.12f, 0.2f, 0.12f}, 12);
-    place(limb, {-0.11f, 0.5f, 0}, {0.15f, 0.24f, 0.15f}, 0); // legs
-    place(limb, {0.11f, 0.5f, 0}, {0.15f, 0.24f, 0.15f}, 0);
-    body.setName("jockey_body");
-    GameObject& b = createObject("Body", &root.transform());
-    b.addComponent<MeshFilter>(std::make_shared<Mesh>(std::move(body)));
-    static const auto silks = [] {
-        auto m = std::make_shared<Material>("standard", "jockey_silks");
-        m->setColor(Color::white());
-        return m;
-    }();
-    j.body = &b.addComponent<MeshRenderer>(silks);
-    const auto skin = material("skin", {0.93f, 0.76f, 0.62f, 1});
-    part(root, "Head", "sphere", skin, {0, 1.78f, 0}, {0.3f, 0.32f, 0.3f});
-    part(root, "Cap", "sphere", material("cap", {1, 1, 1, 1}), {0, 1.86f, 0}, {0.32f, 0.2f, 0.32f});
-    const auto boots = material("boots", {0.10f, 0.08f, 0.07f, 1});
-    part(root, "BootL", "box", boots, {-0.11f, 0.12f, 0.04f}, {0.15f, 0.25f, 0.24f});
-    part(root, "BootR", "box", boots, {0.11f, 0.12f, 0.04f}, {0.15f, 0.25f, 0.24f});
+    if (Transform* b = root.transform().find("RiderBody"))
+        j.body = b->gameObject().getComponent<SkinnedMeshRenderer>();
     return j;
 }
 
 const std::vector<std::shared_ptr<const Texture>>& jockeyOutfits() {
     static const std::vector<std::shared_ptr<const Texture>> outfits = [] {
         std::vector<std::shared_ptr<const Texture>> t;
-        const Color red{0.85f, 0.15f, 0.15f, 1}, white{1, 1, 1, 1}, blue{0.15f, 0.35f, 0.85f, 1},
-            gold{1.0f, 0.8f, 0.2f, 1}, green{0.2f, 0.62f, 0.3f, 1}, purple{0.5f, 0.2f, 0.65f, 1};
-        t.push_back(Texture::stripes("outfit_stripes", 64, 64, 4, red, white));
-        t.push_back(Texture::stripes("outfit_hoops", 64, 64, 4, blue, gold, false));
-        t.push_back(Texture::checker("outfit_checks", 64, 64, 4, 4, green, white));
-        t.push_back(Texture::checker("outfit_halves", 64, 64, 2, 1, purple, gold));
-        t.push_back(Texture::solid("outfit_plain", red));
+        for (const Outfit& o : outfitColours())
+            t.push_back(silksTexture(o.pattern, o.a, o.b));
         return t;
     }();
+    return outfits;
+}
+
+const std::vector<Outfit>& outfitColours() {
+    // One of each pattern, no two alike in colour either.
+    static const std::vector<Outfit> outfits = {
+        {0, {0.85f, 0.15f, 0.15f, 1}, {1, 1, 1, 1}},          // red and white stripes
+        {1, {0.15f, 0.35f, 0.85f, 1}, {1.0f, 0.8f, 0.2f, 1}}, // blue and gold hoops
+        {2, {0.2f, 0.62f, 0.3f, 1}, {1, 1, 1, 1}},            // green and white checks
+        {3, {0.5f, 0.2f, 0.65f, 1}, {1.0f, 0.8f, 0.2f, 1}},   // purple and gold halves
+        {4, {0.95f, 0.5f, 0.1f, 1}, {0.95f, 0.5f, 0.1f, 1}},  // plain orange
+    };
     return outfits;
 }
 

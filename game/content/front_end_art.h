@@ -19,12 +19,19 @@ void defineFrontEndSprites();
 
 struct Jockey {
     GameObject* root = nullptr;
-    engine::MeshRenderer* body = nullptr; // shirt, arms and breeches: one mesh
+    engine::MeshRenderer* body = nullptr; // the skinned surface; its texture is the silks
 };
-// A jockey standing, facing +z, feet at the origin.
+// A jockey standing, facing +z, feet at the origin: one skinned surface
+// (game/content/creatures.h), wearing the first outfit.
 Jockey jockeyModel(GameObject& parent);
 
-// The outfits the jockey can wear: stripes, hoops, checks, halves and plain.
+// The outfits the jockey can wear: stripes, hoops, checks, halves and plain,
+// each in its own colours; the textures and what they are made of.
 const std::vector<std::shared_ptr<const engine::Texture>>& jockeyOutfits();
+struct Outfit {
+    int pattern; // index into silksPatterns()
+    Color a, b;
+};
+const std::vector<Outfit>& outfitColours();
 
 } // namespace content

@@ -94,36 +94,24 @@ GameObject& part(GameObject& parent, const std::string& name, const std::string&
 }
 
 GameObject& mountModel(GameObject& parent, const MountLook& look) {
-    GameObject& model = createObject("Model", &parent.transform());
+    HorseLook h;
+    h.coat = look.coat;
+    h.mane = look.mane;
+    h.legs = look.legs.a < 0.0f ? look.coat : look.legs;
+    h.frontSocks = look.frontSocks;
+    h.hindSocks = look.hindSocks;
+    h.blaze = look.blaze;
+    h.build = look.build;
+    GameObject& model = horseModel(parent, h);
     model.transform().setLocalScale(Vec3(look.size));
-    const auto coat = material("coat", look.coat);
-    const auto mane = material("mane", look.mane);
-    const auto hoof = material("hoof", {0.12f, 0.10f, 0.09f, 1});
-    const auto silks = material("silks", look.silks);
-    const auto cap = material("cap", look.cap);
-    const auto skin = material("skin", {0.93f, 0.76f, 0.62f, 1});
-    const auto boots = material("boots", {0.10f, 0.08f, 0.07f, 1});
-    const auto saddle = material("saddle", {0.30f, 0.16f, 0.08f, 1});
-
-    part(model, "Body", "capsule", coat, {0, 1.45f, 0}, {0.7f, 0.55f, 0.7f}, {90, 0, 0});
-    part(model, "Neck", "capsule", coat, {0, 1.95f, 0.85f}, {0.32f, 0.42f, 0.32f}, {-35, 0, 0});
-    part(model, "Head", "box", coat, {0, 2.35f, 1.25f}, {0.3f, 0.32f, 0.65f}, {25, 0, 0});
-    part(model, "Mane", "box", mane, {0, 2.1f, 0.75f}, {0.08f, 0.5f, 0.55f}, {-35, 0, 0});
-    part(model, "Tail", "capsule", mane, {0, 1.45f, -1.0f}, {0.12f, 0.35f, 0.12f}, {-30, 0, 0});
-    for (int i = 0; i < 4; ++i) {
-        const float x = (i % 2 == 0) ? -0.22f : 0.22f;
-        const float z = (i < 2) ? 0.6f : -0.6f;
-        GameObject& leg = part(model, "Leg" + std::to_string(i), "capsule", coat, {x, 0.6f, z},
-                               {0.16f, 0.32f, 0.16f});
-        part(leg, "Hoof", "box", hoof, {0, -0.95f, 0.1f}, {1.3f, 0.2f, 1.5f});
-    }
-    part(model, "Saddle", "box", saddle, {0, 1.95f, -0.05f}, {0.75f, 0.12f, 0.6f});
-    // The jockey crouched over the withers.
-    part(model, "Rider", "capsule", silks, {0, 2.35f, 0.15f}, {0.36f, 0.3f, 0.32f}, {-30, 0, 0});
-    part(model, "RiderHead", "sphere", skin, {0, 2.85f, 0.45f}, {0.3f, 0.3f, 0.3f});
-    part(model, "RiderCap", "sphere", cap, {0, 2.95f, 0.45f}, {0.32f, 0.18f, 0.32f});
-    part(model, "RiderBootL", "box", boots, {-0.38f, 1.85f, 0.1f}, {0.12f, 0.35f, 0.2f});
-    part(model, "RiderBootR", "box", boots, {0.38f, 1.85f, 0.1f}, {0.12f, 0.35f, 0.2f});
+    RiderLook r;
+    r.silks = look.silks;
+    r.silks2 = look.silks2;
+    r.pattern = look.silksPattern;
+    r.texture = look.silksTexture;
+    r.cap = look.cap;
+    GameObject& rider = riderModel(model, r, RiderPose::Riding);
+    seatRider(model, rider);
     return model;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/render/color.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "game/content/creatures.h"
 
 namespace content {
 
@@ -37,8 +38,17 @@ struct MountLook {
     Color silks{0.85f, 0.15f, 0.15f, 1.0f}; // the jockey's shirt
     Color cap{1.0f, 1.0f, 1.0f, 1.0f};
     float size = 1.0f;
+    HorseBuild build = HorseBuild::Racer;
+    Color legs{0, 0, 0, -1}; // below the knees; the coat's colour while alpha is negative
+    bool frontSocks = false, hindSocks = false, blaze = false;
+    int silksPattern = -1;                                 // see silksPatterns(); -1 plain
+    Color silks2{1.0f, 1.0f, 1.0f, 1.0f};                  // the pattern's second colour
+    std::shared_ptr<const engine::Texture> silksTexture{}; // worn as it is, when set
 };
-// A horse with its jockey, facing +z, feet at the origin; returns the model root.
+// A horse with its jockey seated, facing +z, feet at the origin, one smooth
+// skinned surface each (game/content/creatures.h); returns the model root,
+// which carries the horse's SkeletalAnimation, with the jockey as its
+// child "Rider". Put a MountGait on the moving object to animate it.
 GameObject& mountModel(GameObject& parent, const MountLook& look);
 
 } // namespace content

@@ -25,6 +25,8 @@ inline constexpr std::string_view JockeySet = "JockeySet";
 inline constexpr std::string_view JockeyTex = "JockeyTex";
 inline constexpr std::string_view JockeyName = "JockeyName"; // string
 inline constexpr std::string_view Tutorial = "Tutorial";
+// Ours: the name typed in the jockey setup, which the result screen shows.
+inline constexpr std::string_view JockeyShownName = "settings.jockeyName"; // string
 inline constexpr std::string_view Atk = "Atk";
 inline constexpr std::string_view PlayerX = "PlayerX"; // float
 inline constexpr std::string_view PlayerY = "PlayerY"; // float

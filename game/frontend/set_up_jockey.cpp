@@ -31,5 +31,7 @@ void SetUpJockey::GoToHome() {
     Prefs::setInt(prefs::JockeySet, 1);
     gameObject().setActive(false);
     if (Text* t = NameField.get()) MyName = t->text();
+    // The race names its jockey from here; the setup's own keys stay as they are.
+    Prefs::setString(prefs::JockeyShownName, MyName);
     if (GameObject* menu = MainMenu.get()) menu->setActive(true);
 }

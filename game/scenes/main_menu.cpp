@@ -460,11 +460,29 @@ void prompts(Menu& m, GameObject& ui) {
 
 // ---- the jockey setup ---------------------------------------------------------
 
+// Marks the outfit the jockey wears on its button and names its pattern.
+class OutfitMarks : public Component {
+  public:
+    Ref<SetUpJockey> setup;
+    std::vector<Ref<GameObject>> marks;
+    Ref<Text> name;
+    void update() override {
+        const SetUpJockey* s = setup.get();
+        if (!s) return;
+        const int chosen = s->outfit();
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            if (GameObject* g = marks[i].get()) g->setActive(static_cast<int>(i) == chosen);
+        static const char* names[] = {"Stripes", "Hoops", "Checks", "Halves", "Plain"};
+        if (Text* t = name.get())
+            if (chosen >= 0 && chosen < 5) t->setText(names[chosen]);
+    }
+};
+
 GameObject& jockeySetup(GameObject& menuRoot) {
     GameObject& root = createObject("SetJockey");
     const Vec3 at{kJockeyStageX, 0, 0};
-    camera("JockeyCamera", &root.transform(), at + Vec3(-0.9f, 1.5f, 4.6f),
-           at + Vec3(-0.9f, 1.0f, 0), {0.62f, 0.78f, 0.95f, 1});
+    camera("JockeyCamera", &root.transform(), at + Vec3(-0.6f, 1.3f, 3.2f),
+           at + Vec3(-0.6f, 0.9f, 0), {0.62f, 0.78f, 0.95f, 1});
     stage(root, "JockeyStage", kJockeyStageX, 30.0f);
     GameObject& spot = createObject("JockeySpot", &root.transform());
     spot.transform().setPosition(at);
@@ -481,20 +499,25 @@ GameObject& jockeySetup(GameObject& menuRoot) {
     GameObject& p = panel(ui, "JockeyPanel", {{0.75f, 0.5f}, {0, 0}, {480, 600}});
     label(p, "JockeyTitle", "Your jockey", {{0.5f, 1.0f}, {0, -50}, {440, 60}}, 44, colours::gold);
     label(p, "OutfitTitle", "Silks", {{0.5f, 1.0f}, {0, -115}, {440, 40}}, 30);
-    const Color swatch[] = {{0.85f, 0.15f, 0.15f, 1},
-                            {0.15f, 0.35f, 0.85f, 1},
-                            {0.2f, 0.62f, 0.3f, 1},
-                            {0.5f, 0.2f, 0.65f, 1},
-                            {0.85f, 0.15f, 0.15f, 1}};
+    // Each button shows its outfit's pattern; a gold ring marks the one worn.
+    auto& marks = root.addComponent<OutfitMarks>();
+    marks.setup = Ref<SetUpJockey>(setup);
     for (int i = 0; i < static_cast<int>(setup.Tex.size()); ++i) {
         const std::string id = "Outfit" + std::to_string(i + 1) + "Btn";
-        Button& b = button(p, id, std::to_string(i + 1),
-                           {{0.5f, 1.0f}, {(static_cast<float>(i) - 2.0f) * 84.0f, -185}, {72, 72}},
-                           swatch[i % 5], 30);
+        const Place at{{0.5f, 1.0f}, {(static_cast<float>(i) - 2.0f) * 84.0f, -180}, {72, 72}};
+        Button& b = button(p, id, "", at, Color::white(), 30);
+        if (Image* back = b.gameObject().getComponent<Image>()) back->setSprite("rounded_outline");
+        picture(b.gameObject(), id + "Pattern", {{0.5f, 0.5f}, {0, 0}, {64, 64}},
+                "silks_" + std::to_string(i + 1));
+        Image& ring = picture(b.gameObject(), id + "Mark", {{0.5f, 0.5f}, {0, 0}, {84, 84}},
+                              "rounded_outline", colours::gold);
+        marks.marks.emplace_back(ring.gameObject());
         b.onClick.add(setup, &SetUpJockey::SetTexture, i);
     }
-    label(p, "JockeyNameTitle", "Name", {{0.5f, 1.0f}, {0, -270}, {440, 40}}, 30);
-    InputField& name = inputField(p, "JockeyNameField", {{0.5f, 1.0f}, {0, -330}, {400, 66}}, 20);
+    marks.name = Ref<Text>(
+        label(p, "OutfitName", "", {{0.5f, 1.0f}, {0, -240}, {440, 34}}, 24, colours::gold));
+    label(p, "JockeyNameTitle", "Name", {{0.5f, 1.0f}, {0, -290}, {440, 40}}, 30);
+    InputField& name = inputField(p, "JockeyNameField", {{0.5f, 1.0f}, {0, -345}, {400, 66}}, 20);
     setup.NameField = name.textComponent();
     Button& done = button(p, "JockeyHomeBtn", "Done", {{0.5f, 0.0f}, {0, 70}, {260, 76}},
                           colours::buttonGreen, 34);
@@ -609,7 +632,8 @@ Shop shop(MainMenu& menu) {
                   .mane = {0.85f, 0.85f, 0.83f, 1},
                   .silks = {0.1f, 0.1f, 0.12f, 1},
                   .cap = black,
-                  .size = 1.05f},
+                  .size = 1.05f,
+                  .build = content::HorseBuild::Heavy},
          .price = 0,
          .gems = false,
          .speed = 0.5f,
@@ -621,7 +645,9 @@ Shop shop(MainMenu& menu) {
                   .mane = black,
                   .silks = {0.8f, 0.1f, 0.3f, 1},
                   .cap = black,
-                  .size = 1.0f},
+                  .size = 1.0f,
+                  .build = content::HorseBuild::Pony,
+                  .legs = black},
          .price = 400,
          .gems = false,
          .speed = 0.55f,
@@ -633,7 +659,10 @@ Shop shop(MainMenu& menu) {
                   .mane = {0.3f, 0.18f, 0.15f, 1},
                   .silks = {0.1f, 0.25f, 0.5f, 1},
                   .cap = white,
-                  .size = 1.1f},
+                  .size = 1.1f,
+                  .build = content::HorseBuild::Stocky,
+                  .frontSocks = true,
+                  .blaze = true},
          .price = 3,
          .gems = true,
          .speed = 0.6f,

@@ -6,6 +6,7 @@
 #include "engine/animation/animator_controller.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/services/preferences.h"
 #include "engine/ui/focus_group.h"
 #include "engine/ui/sprites.h"
 #include "engine/ui/ui_system.h"
@@ -13,6 +14,7 @@
 #include "game/content/sounds.h"
 #include "game/content/track.h"
 #include "game/content/ui_kit.h"
+#include "game/frontend/prefs_keys.h"
 #include "game/frontend/settings_menu.h"
 #include "game/kit/mount_gait.h"
 #include "game/kit/palette_colour.h"
@@ -38,6 +40,12 @@ using namespace uikit;
 namespace scenes {
 
 namespace {
+// The result names the jockey set up in the menu.
+std::string riddenBy() {
+    std::string name = Prefs::getString(prefs::JockeyShownName);
+    if (name.empty()) name = "Jockey";
+    return "Ridden by " + name;
+}
 Ref<GameObject> hidden(GameObject& g) {
     g.setActive(false);
     return Ref<GameObject>(g);
@@ -411,9 +419,10 @@ void buildRaceScreen(QuestManager& q) {
         panel(ui, "SuccessPanel", {{0.5f, 0.5f}, {0, 10}, {760, 620}}, colours::panel);
     // Top to bottom: the title, the stars, the score rows (their own panel,
     // shared with the lost race), the time and the best, the buttons.
-    label(success, "Title", "Race won!", {{0.5f, 1.0f}, {0, -50}, {700, 80}}, 56, colours::gold);
+    label(success, "Title", "Race won!", {{0.5f, 1.0f}, {0, -45}, {700, 70}}, 56, colours::gold);
+    label(success, "JockeyName", riddenBy(), {{0.5f, 1.0f}, {0, -95}, {700, 26}}, 22);
     success.addComponent<AudioSource>(content::sound("win")).playOnAwake = true;
-    GameObject& starRow = group(success, "Stars", {{0.5f, 1.0f}, {0, -130}, {360, 90}});
+    GameObject& starRow = group(success, "Stars", {{0.5f, 1.0f}, {0, -148}, {360, 90}});
     auto& reveal = starRow.addComponent<StarReveal>();
     for (int i = 0; i < 3; ++i) {
         picture(starRow, "StarBack" + std::to_string(i),
@@ -452,8 +461,9 @@ void buildRaceScreen(QuestManager& q) {
 
     GameObject& failure =
         panel(ui, "FailurePanel", {{0.5f, 0.5f}, {0, 10}, {760, 620}}, colours::panel);
-    label(failure, "Title", "Race lost", {{0.5f, 1.0f}, {0, -50}, {700, 80}}, 56,
+    label(failure, "Title", "Race lost", {{0.5f, 1.0f}, {0, -45}, {700, 70}}, 56,
           colours::buttonRed);
+    label(failure, "JockeyName", riddenBy(), {{0.5f, 1.0f}, {0, -95}, {700, 26}}, 22);
     failure.addComponent<AudioSource>(content::sound("fail")).playOnAwake = true;
     // Home, the level map and Retry side by side under the scores.
     Button& retry = button(failure, "RetryBtn", "Retry", {{0.5f, 0.0f}, {240, 60}, {220, 72}},

@@ -2,6 +2,7 @@
 // arc length from a track definition.
 #include "game/scenes/track_scene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/animation/animator.h"
@@ -13,10 +14,13 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/services/preferences.h"
+#include "game/content/front_end_art.h"
 #include "game/content/models.h"
 #include "game/content/scenery.h"
 #include "game/content/sounds.h"
 #include "game/frontend/music_box.h"
+#include "game/frontend/prefs_keys.h"
 #include "game/kit/camera_fly_through.h"
 #include "game/kit/mount_gait.h"
 #include "game/kit/smooth_follow.h"
@@ -308,7 +312,13 @@ GameObject& buildMount(const TrackDef& def, const RaceMount& m) {
     cc.stepOffset = 0.3f;
     auto& motor = root.addComponent<CharacterMotor>();
     tuneMotor(motor);
-    GameObject& model = content::mountModel(root, m.look);
+    // The player's rider wears the silks chosen in the jockey setup.
+    content::MountLook worn = m.look;
+    const auto& outfits = content::jockeyOutfits();
+    const int outfit = Prefs::getInt(prefs::JockeyTex);
+    worn.silksTexture =
+        outfits[static_cast<std::size_t>(std::clamp(outfit, 0, int(outfits.size()) - 1))];
+    GameObject& model = content::mountModel(root, worn);
     auto& animator = model.addComponent<Animator>(racerGraph());
     root.addComponent<MountGait>().model = Ref<GameObject>(model);
     auto& source = root.addComponent<AudioSource>();
@@ -347,7 +357,18 @@ GameObject& buildOpponent(const TrackDef& def, int slot, const Rival& rival) {
     root.setTag("Opponent");
     auto& cc = root.addComponent<CharacterController>(0.6f, 2.6f);
     cc.setCenter({0, 1.3f, 0});
-    GameObject& model = content::mountModel(root, rival.look);
+    // Every rival differs in build, markings and the pattern of its silks.
+    content::MountLook own = rival.look;
+    static const content::HorseBuild builds[] = {
+        content::HorseBuild::Racer, content::HorseBuild::Slender, content::HorseBuild::Stocky,
+        content::HorseBuild::Racer};
+    own.build = builds[slot % 4];
+    own.silksPattern = slot % 4;
+    own.silks2 = rival.look.cap;
+    own.frontSocks = slot == 1 || slot == 3;
+    own.hindSocks = slot >= 2;
+    own.blaze = slot != 2;
+    GameObject& model = content::mountModel(root, own);
     auto& animator = model.addComponent<Animator>(racerGraph());
     root.addComponent<MountGait>().model = Ref<GameObject>(model);
     auto& npc = root.addComponent<NPCPatrollingC>();
