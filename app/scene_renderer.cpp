@@ -732,6 +732,8 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
             drawGroup(*g);
         glDepthMask(GL_TRUE);
     }
+    drawSkinned(viewProj, view, eye, lightDir, lightColor, shadowed, true);
+    glDisable(GL_BLEND);
     drawParticles(viewProj, camera);
     glFrontFace(GL_CW);
     glDisable(GL_CULL_FACE);
@@ -740,8 +742,10 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
 
 void SceneRenderer::drawSkinned(const engine::Mat4& viewProj, const engine::Mat4& view,
                                 const engine::Vec3& eye, const engine::Vec3& lightDir,
-                                const engine::Vec3& lightColor, bool, bool) {
+                                const engine::Vec3& lightColor, bool shadowed,
+                                bool seeThrough) {
     SkinnedRenderer::Lighting l;
+    l.seeThrough = seeThrough;
     l.viewProj = viewProj;
     l.view = view;
     l.eye = eye;
@@ -754,9 +758,15 @@ void SceneRenderer::drawSkinned(const engine::Mat4& viewProj, const engine::Mat4
     const float fogSpan = engine::RenderSettings::fogEnd - engine::RenderSettings::fogStart;
     l.fog = {engine::RenderSettings::fogStart,
              engine::RenderSettings::fog ? 1.0f / std::max(fogSpan, 0.001f) : 0.0f};
-    skinned_.draw(l, [this](const std::shared_ptr<const engine::Texture>& t) {
-        return gpuTexture(t);
-    });
+    if (shadowed) {
+        const ShadowFit& sf = shadowMap_.current();
+        l.shadow = sf.lookup;
+        l.normalOffset = sf.texelMetres * 1.5f;
+        l.shadowTexel = 1.0f / float(ShadowMap::kSize);
+        l.shadowMap = shadowMap_.texture();
+    }
+    skinned_.draw(
+        l, [this](const std::shared_ptr<const engine::Texture>& t) { return gpuTexture(t); });
 }
 
 void SceneRenderer::drawSky(const engine::Mat4& viewProj, const engine::Camera& camera) {
@@ -852,6 +862,8 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const engine::
         DrawCounter::add();
     }
     glBindVertexArray(0);
+    // The creatures cast too, bent as they are this frame.
+    skinned_.drawDepth(fit.lightViewProj, camera.transform().position());
     shadowMap_.end();
     return true;
 }

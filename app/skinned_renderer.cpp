@@ -52,8 +52,11 @@ uniform vec3 uEye;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-out vec3 vLight;
-out vec3 vColor;
+uniform mat4 uShadow;
+uniform float uNormalOffset;
+out vec3 vSun;
+out vec3 vShadow;
+out vec4 vColor;
 out vec3 vSheen;
 out vec2 vUv;
 out float vPattern;
@@ -65,11 +68,12 @@ void main() {
     vec3 n = normalize(mat3(aModel) * (mat3(skin) * aNormal));
     float d = dot(n, -uLightDir);
     float wrap = max(d, 0.0) * 0.8 + 0.2 * (d * 0.5 + 0.5);
-    vLight = uAmbient + uLightColor * wrap;
+    vSun = uLightColor * wrap;
+    vShadow = (uShadow * vec4(w.xyz + n * uNormalOffset, 1.0)).xyz;
     vec3 h = normalize(normalize(uEye - w.xyz) - uLightDir);
     vSheen = uLightColor * (pow(max(dot(n, h), 0.0), 20.0) * 0.22 * step(0.0, d));
     int slot = int(aTint + 0.5);
-    vColor = texelFetch(uPalette, base + slot).rgb;
+    vColor = texelFetch(uPalette, base + slot);
     vPattern = slot == 0 ? 1.0 : 0.0;
     vUv = aUv;
     vFog = (uView * w).z;
@@ -78,8 +82,9 @@ void main() {
 )";
 
 const char* kSkinLitFragment = R"(#version 330 core
-in vec3 vLight;
-in vec3 vColor;
+in vec3 vSun;
+in vec3 vShadow;
+in vec4 vColor;
 in vec3 vSheen;
 in vec2 vUv;
 in float vPattern;
@@ -87,12 +92,22 @@ in float vFog;
 uniform sampler2D uTexture;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
+uniform vec3 uAmbient;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel; // 0 when there are no shadows
 out vec4 fragColor;
+float sunlight() {
+    vec2 e = abs(vShadow.xy - 0.5) * 2.0;
+    if (uShadowTexel == 0.0 || max(e.x, e.y) >= 1.0) return 1.0;
+    float s = textureLod(uShadowMap, vShadow, 0.0);
+    return mix(s, 1.0, smoothstep(0.8, 1.0, max(e.x, e.y)));
+}
 void main() {
     vec3 pattern = mix(vec3(1.0), texture(uTexture, vUv).rgb, vPattern);
-    vec3 c = vColor * pattern * vLight + vSheen;
+    float sun = sunlight();
+    vec3 c = vColor.rgb * pattern * (uAmbient + vSun * sun) + vSheen * sun;
     float f = clamp((vFog - uFog.x) * uFog.y, 0.0, 1.0);
-    fragColor = vec4(mix(c, uFogColor, f), 1.0);
+    fragColor = vec4(mix(c, uFogColor, f), vColor.a);
 }
 )";
 
@@ -197,7 +212,8 @@ SkinnedRenderer::GpuMesh* SkinnedRenderer::gpuMesh(const std::shared_ptr<engine:
         std::memcpy(v.bones, s.bones.data(), sizeof v.bones);
         v.tint = i < tints.size() ? float(tints[i]) : 0.0f;
         for (int k = 0; k < 4; ++k)
-            if (s.weights[k] > 0.0f) g.bones = std::max<std::size_t>(g.bones, s.bones[std::size_t(k)] + 1u);
+            if (s.weights[k] > 0.0f)
+                g.bones = std::max<std::size_t>(g.bones, s.bones[std::size_t(k)] + 1u);
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -218,8 +234,9 @@ SkinnedRenderer::GpuMesh* SkinnedRenderer::gpuMesh(const std::shared_ptr<engine:
     glEnableVertexAttribArray(9);
     glVertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, tint)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices().size() * sizeof(std::uint32_t)),
-                 mesh->indices().data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 GLsizeiptr(mesh->indices().size() * sizeof(std::uint32_t)), mesh->indices().data(),
+                 GL_STATIC_DRAW);
     g.indexCount = GLsizei(mesh->indices().size());
     glBindVertexArray(0);
     return &g;
@@ -240,7 +257,8 @@ void SkinnedRenderer::setInstanceAttributes(std::size_t first) {
     glVertexAttribDivisor(10, 1);
 }
 
-bool SkinnedRenderer::prepare(const engine::Mat4& viewProj, const engine::Vec3& eye) {
+bool SkinnedRenderer::prepare(const engine::Mat4& viewProj, const engine::Vec3& eye,
+                              bool seeThrough) {
     if (!engine::Engine::currentOrNull()) return false;
     auto renderers = engine::Engine::current().findObjectsOfType<engine::SkinnedMeshRenderer>();
     if (renderers.empty()) return false;
@@ -250,6 +268,9 @@ bool SkinnedRenderer::prepare(const engine::Mat4& viewProj, const engine::Vec3& 
     texels_.clear();
     for (engine::SkinnedMeshRenderer* r : renderers) {
         if (!r->enabled() || !r->skinnedMesh()) continue;
+        const auto material = r->sharedMaterial();
+        const float alpha = material ? material->color().a : 1.0f;
+        if ((alpha < 0.999f) != seeThrough || alpha <= 0.0f) continue;
         const engine::Mat4& model = r->transform().localToWorld();
         const engine::Mesh& full = *r->skinnedMesh();
         const engine::Bounds b = full.bounds();
@@ -271,7 +292,7 @@ bool SkinnedRenderer::prepare(const engine::Mat4& viewProj, const engine::Vec3& 
         }
         const float base = float(texels_.size());
         for (const engine::Color& t : r->tints)
-            texels_.emplace_back(t.r * tint.r, t.g * tint.g, t.b * tint.b, 1.0f);
+            texels_.emplace_back(t.r * tint.r, t.g * tint.g, t.b * tint.b, tint.a);
         const auto& palette = r->palette();
         // Vertices that name bones past a short palette read identity.
         const std::size_t bones =
@@ -317,7 +338,7 @@ bool SkinnedRenderer::prepare(const engine::Mat4& viewProj, const engine::Vec3& 
 }
 
 void SkinnedRenderer::drawGroups(const TextureLookup* texture) {
-    glActiveTexture(GL_TEXTURE1);
+    glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_BUFFER, paletteTexture_);
     glActiveTexture(GL_TEXTURE0);
     glFrontFace(GL_CW);
@@ -337,7 +358,7 @@ void SkinnedRenderer::drawGroups(const TextureLookup* texture) {
 }
 
 void SkinnedRenderer::draw(const Lighting& l, const TextureLookup& texture) {
-    if (!prepare(l.viewProj, l.eye)) return;
+    if (!prepare(l.viewProj, l.eye, l.seeThrough)) return;
     glUseProgram(litProgram_);
     auto loc = [&](const char* n) { return glGetUniformLocation(litProgram_, n); };
     glUniformMatrix4fv(loc("uViewProj"), 1, GL_FALSE, &l.viewProj[0][0]);
@@ -349,22 +370,35 @@ void SkinnedRenderer::draw(const Lighting& l, const TextureLookup& texture) {
     glUniform3f(loc("uFogColor"), l.fogColor.x, l.fogColor.y, l.fogColor.z);
     glUniform2f(loc("uFog"), l.fog.x, l.fog.y);
     glUniform1i(loc("uTexture"), 0);
-    glUniform1i(loc("uPalette"), 1);
+    glUniform1i(loc("uShadowMap"), 1);
+    glUniform1i(loc("uPalette"), 2);
+    glUniformMatrix4fv(loc("uShadow"), 1, GL_FALSE, &l.shadow[0][0]);
+    glUniform1f(loc("uNormalOffset"), l.shadowMap ? l.normalOffset : 0.0f);
+    glUniform1f(loc("uShadowTexel"), l.shadowMap ? l.shadowTexel : 0.0f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, l.shadowMap);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    if (l.seeThrough) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
     drawGroups(&texture);
+    glDepthMask(GL_TRUE);
 }
 
 void SkinnedRenderer::drawDepth(const engine::Mat4& viewProj, const engine::Vec3& eye) {
-    if (!prepare(viewProj, eye)) return;
+    if (!prepare(viewProj, eye, false)) return;
     glUseProgram(depthProgram_);
     glUniformMatrix4fv(glGetUniformLocation(depthProgram_, "uViewProj"), 1, GL_FALSE,
                        &viewProj[0][0]);
-    glUniform1i(glGetUniformLocation(depthProgram_, "uPalette"), 1);
+    glUniform1i(glGetUniformLocation(depthProgram_, "uPalette"), 2);
     drawGroups(nullptr);
 }
 

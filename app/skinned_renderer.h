@@ -32,6 +32,15 @@ class SkinnedRenderer {
         engine::Vec3 lightDir{0.0f, -1.0f, 0.0f}, lightColor{1.0f}, ambient{0.3f};
         engine::Vec3 fogColor{1.0f};
         engine::Vec2 fog{0.0f}; // start, 1 / (end - start); 0 without fog
+        // The see-through pass draws only objects whose material colour is
+        // less than opaque (ghosts), blended and without writing depth.
+        bool seeThrough = false;
+        // The sun's shadow map (0: none): world to its 0..1 space, the
+        // lookup's offset along the normal (metres) and one texel.
+        GLuint shadowMap = 0;
+        engine::Mat4 shadow{1.0f};
+        float normalOffset = 0.0f;
+        float shadowTexel = 0.0f;
     };
 
     bool init();
@@ -67,7 +76,7 @@ class SkinnedRenderer {
         std::vector<InstanceData> instances;
     };
 
-    bool prepare(const engine::Mat4& viewProj, const engine::Vec3& eye);
+    bool prepare(const engine::Mat4& viewProj, const engine::Vec3& eye, bool seeThrough);
     void drawGroups(const TextureLookup* texture);
     GpuMesh* gpuMesh(const std::shared_ptr<engine::Mesh>& mesh);
     void setInstanceAttributes(std::size_t first);
