@@ -20,13 +20,13 @@ namespace content {
 struct ShapePart {
     enum class Kind { Cone, Ellipsoid };
     Kind kind = Kind::Cone;
-    int bone = 0;     // the ellipsoid's bone, or the bone of the cone's first end
-    int boneB = -1;   // the bone of the cone's second end (-1: the same bone)
+    int bone = 0;                  // the ellipsoid's bone, or the bone of the cone's first end
+    int boneB = -1;                // the bone of the cone's second end (-1: the same bone)
     engine::Vec3 a{0.0f}, b{0.0f}; // cone ends; a is the ellipsoid's centre
     float ra = 0.1f, rb = 0.1f;    // cone radii at a and b
     engine::Vec3 radii{0.1f};      // ellipsoid
     engine::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f}; // ellipsoid, in its bone's space
-    float blend = 0.05f; // smooth-union radius with the parts before it
+    float blend = 0.05f;                           // smooth-union radius with the parts before it
     int tint = 0;
 };
 
@@ -44,9 +44,9 @@ struct ShapeDef {
     engine::Skeleton skeleton; // its bind pose is the rest pose the parts are placed in
     std::vector<ShapePart> parts;
     std::vector<Paint> paints;
-    float cell = 0.025f;    // grid spacing of the mesher, metres
-    bool flatSoles = true;  // cut at y = 0 (in the rest pose), so feet stand flat
-    float uvRepeat = 2.0f;  // pattern repeats around a limb or the body
+    float cell = 0.025f;   // grid spacing of the mesher, metres
+    bool flatSoles = true; // cut at y = 0 (in the rest pose), so feet stand flat
+    float uvRepeat = 2.0f; // pattern repeats around a limb or the body
 };
 
 struct CreatureMesh {

@@ -732,6 +732,32 @@ Quadruped animalBuild(Animal kind) {
         q.tailThickness = 0.9f;
         q.tailLift = 1.0f;
         break;
+    case Animal::Sheep:
+        q.name = "sheep";
+        q.cell = 0.016f;
+        q.bodyY = 0.62f;
+        q.barrel = {0.3f, 0.29f, 0.44f};
+        q.chest = {0.27f, 0.28f, 0.22f};
+        q.rump = {0.28f, 0.28f, 0.24f};
+        q.chestZ = 0.28f;
+        q.hipsZ = -0.28f;
+        q.spread = 0.12f;
+        q.neckLength = 0.26f;
+        q.neckAngle = 35.0f;
+        q.neckBase = 0.15f;
+        q.neckTop = 0.09f;
+        q.headLength = 0.2f;
+        q.headAngle = 55.0f;
+        q.poll = 0.085f;
+        q.muzzle = 0.055f;
+        q.earLength = 0.09f;
+        q.earWidth = 0.03f;
+        q.earTilt = 0.08f;
+        q.legThickness = 0.8f;
+        q.tailLength = 0.25f;
+        q.tailThickness = 1.2f;
+        q.tailLift = 0.1f;
+        break;
     }
     return q;
 }
@@ -779,8 +805,8 @@ void tack(CreatureAsset& horse, const Quadruped& q) {
 
 constexpr HorseBuild kBuilds[] = {HorseBuild::Racer, HorseBuild::Stocky, HorseBuild::Pony,
                                   HorseBuild::Heavy, HorseBuild::Slender};
-constexpr Animal kAnimals[] = {Animal::Deer, Animal::Dog, Animal::Rabbit};
-constexpr int kHorseSlots = 5, kAnimalSlots = 3, kSlots = kHorseSlots + kAnimalSlots + 2;
+constexpr Animal kAnimals[] = {Animal::Deer, Animal::Dog, Animal::Rabbit, Animal::Sheep};
+constexpr int kHorseSlots = 5, kAnimalSlots = 4, kSlots = kHorseSlots + kAnimalSlots + 2;
 
 CreatureAsset make(int slot) {
     if (slot < kHorseSlots) {
@@ -1030,6 +1056,13 @@ GameObject& animalModel(GameObject& parent, Animal animal, const Color& coat, fl
     body.setTint(Blaze, animal == Animal::Dog ? light : coat);
     body.setTint(Eyes, {0.04f, 0.03f, 0.03f, 1});
     body.setTint(Muzzle, animal == Animal::Deer ? Color{0.2f, 0.16f, 0.14f, 1} : light);
+    if (animal == Animal::Sheep) {
+        // Wool over a dark face and dark legs.
+        const Color dark{0.16f, 0.13f, 0.12f, 1};
+        for (int slot : {FrontSocks, HindSocks, Blaze, Muzzle, Hoof})
+            body.setTint(slot, dark);
+        body.setTint(Mane, coat);
+    }
     anim.addTarget(body);
     anim.evaluate();
     return model;

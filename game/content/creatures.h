@@ -1,7 +1,7 @@
 #pragma once
 // The game's creatures, made in code and built once: horses of several
 // builds with their saddle, the jockey (standing and in the riding crouch),
-// and the animals the tracks and the yard show (deer, dog, rabbit). Each is
+// and the animals the tracks and the yard show (deer, dog, rabbit, sheep). Each is
 // one smooth skinned surface with its skeleton and clips; the models below
 // put them in a scene with a SkeletalAnimation that MountGait (game/kit)
 // drives by speed and by the racer's animator.
@@ -32,7 +32,7 @@ using engine::GameObject;
 // Horse builds: the racer is the lean thoroughbred; the others differ in
 // height, girth, neck and legs as well as in how they are painted.
 enum class HorseBuild { Racer, Stocky, Pony, Heavy, Slender };
-enum class Animal { Deer, Dog, Rabbit };
+enum class Animal { Deer, Dog, Rabbit, Sheep };
 
 // A creature ready to place: its surface (with levels of detail), skeleton,
 // clips, and for gaits the distance one cycle of each looping clip covers.
@@ -57,8 +57,7 @@ inline constexpr int Coat = 0, Mane = 1, Hoof = 2, FrontSocks = 3, HindSocks = 4
 }
 // Tint slots of the jockey.
 namespace rider_tint {
-inline constexpr int Silks = 0, Breeches = 2, Helmet = 3, Skin = 4, Gloves = 5, Boots = 6,
-                     Eyes = 7;
+inline constexpr int Silks = 0, Breeches = 2, Helmet = 3, Skin = 4, Gloves = 5, Boots = 6, Eyes = 7;
 }
 
 // How a horse and its rider look. Socks and blaze are white markings; a
@@ -72,8 +71,8 @@ struct HorseLook {
 };
 struct RiderLook {
     Color silks{0.85f, 0.15f, 0.15f, 1.0f};
-    Color silks2{1.0f, 1.0f, 1.0f, 1.0f}; // the pattern's second colour
-    int pattern = -1;                      // index into silksPatterns(), -1 for plain
+    Color silks2{1.0f, 1.0f, 1.0f, 1.0f};           // the pattern's second colour
+    int pattern = -1;                               // index into silksPatterns(), -1 for plain
     std::shared_ptr<const engine::Texture> texture; // when set, worn as it is
     Color cap{1.0f, 1.0f, 1.0f, 1.0f};
 };

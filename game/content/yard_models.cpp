@@ -56,37 +56,11 @@ GameObject& walkerModel(GameObject& parent, const WalkerLook& look) {
 }
 
 GameObject& dogModel(GameObject& parent, Color coat) {
-    GameObject& model = createObject("Model", &parent.transform());
-    const auto fur = material("dogCoat", coat);
-    const auto dark = material("dogDark", {0.12f, 0.09f, 0.07f, 1});
-    part(model, "Body", "capsule", fur, {0, 0.5f, 0}, {0.32f, 0.36f, 0.32f}, {90, 0, 0});
-    part(model, "Head", "box", fur, {0, 0.72f, 0.42f}, {0.24f, 0.22f, 0.26f});
-    part(model, "Snout", "box", dark, {0, 0.68f, 0.58f}, {0.1f, 0.08f, 0.1f});
-    part(model, "EarL", "box", dark, {-0.09f, 0.86f, 0.38f}, {0.06f, 0.1f, 0.04f}, {0, 0, 15});
-    part(model, "EarR", "box", dark, {0.09f, 0.86f, 0.38f}, {0.06f, 0.1f, 0.04f}, {0, 0, -15});
-    part(model, "Tail", "capsule", fur, {0, 0.65f, -0.4f}, {0.06f, 0.12f, 0.06f}, {-40, 0, 0});
-    for (int i = 0; i < 4; ++i) {
-        const float x = (i % 2 == 0) ? -0.1f : 0.1f;
-        const float z = (i < 2) ? 0.22f : -0.22f;
-        GameObject& leg = pivot(model, "Leg" + std::to_string(i), {x, 0.42f, z});
-        part(leg, "Shin", "capsule", fur, {0, -0.2f, 0}, {0.08f, 0.11f, 0.08f});
-    }
-    return model;
+    return animalModel(parent, Animal::Dog, coat, 1.25f);
 }
 
 GameObject& sheepModel(GameObject& parent) {
-    GameObject& model = createObject("Model", &parent.transform());
-    const auto wool = material("wool", {0.93f, 0.92f, 0.88f, 1});
-    const auto face = material("sheepFace", {0.15f, 0.13f, 0.12f, 1});
-    part(model, "Body", "sphere", wool, {0, 0.75f, 0}, {0.8f, 0.65f, 1.1f});
-    part(model, "Head", "box", face, {0, 0.95f, 0.6f}, {0.24f, 0.28f, 0.32f}, {20, 0, 0});
-    for (int i = 0; i < 4; ++i) {
-        const float x = (i % 2 == 0) ? -0.2f : 0.2f;
-        const float z = (i < 2) ? 0.3f : -0.3f;
-        GameObject& leg = pivot(model, "Leg" + std::to_string(i), {x, 0.45f, z});
-        part(leg, "Shin", "box", face, {0, -0.22f, 0}, {0.08f, 0.45f, 0.08f});
-    }
-    return model;
+    return animalModel(parent, Animal::Sheep, {0.93f, 0.92f, 0.88f, 1});
 }
 
 GameObject& riderlessMountModel(GameObject& parent, const MountLook& look) {

@@ -1,8 +1,8 @@
 #pragma once
 // Models of the stable yard, made in code: the walking rider (the jockey the
 // player set up, with limbs that swing), the dog, sheep, the stable, troughs,
-// horseshoes and gates. Limb pivots are named as WalkerGait and MountGait
-// swing them ("LegL", "LegR", "ArmL", "ArmR"; "Leg0".."Leg3").
+// horseshoes and gates. The walker's limb pivots are named as WalkerGait
+// swings them ("LegL", "LegR", "ArmL", "ArmR").
 
 #include "game/content/models.h"
 
@@ -16,9 +16,10 @@ struct WalkerLook {
 };
 // A person standing, facing +z, feet at the origin, hips at 0.95 m; returns the model root.
 GameObject& walkerModel(GameObject& parent, const WalkerLook& look);
-// A dog, facing +z, feet at the origin, about 0.6 m at the shoulder.
+// A dog, facing +z, feet at the origin, about 0.6 m at the shoulder: the
+// skinned dog of creatures.h, which MountGait animates.
 GameObject& dogModel(GameObject& parent, Color coat);
-// A sheep, facing +z, feet at the origin.
+// A sheep, facing +z, feet at the origin (skinned, like the dog).
 GameObject& sheepModel(GameObject& parent);
 // A horse with no rider in the saddle (for the mounts standing in the yard).
 GameObject& riderlessMountModel(GameObject& parent, const MountLook& look);

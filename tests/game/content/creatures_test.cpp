@@ -23,6 +23,7 @@ const Named kCreatures[] = {
     {"deer", []() -> const CreatureAsset& { return animalAsset(Animal::Deer); }},
     {"dog", []() -> const CreatureAsset& { return animalAsset(Animal::Dog); }},
     {"rabbit", []() -> const CreatureAsset& { return animalAsset(Animal::Rabbit); }},
+    {"sheep", []() -> const CreatureAsset& { return animalAsset(Animal::Sheep); }},
     {"rider riding", []() -> const CreatureAsset& { return riderAsset(RiderPose::Riding); }},
     {"rider standing", []() -> const CreatureAsset& { return riderAsset(RiderPose::Standing); }},
 };
@@ -43,7 +44,8 @@ TEST(Creatures, EachIsOneClosedSkinnedSurfaceWithCoarserLevels) {
         EXPECT_EQ(m.tints().size(), m.vertexCount());
         for (const SkinWeights& w : m.skin())
             for (int k = 0; k < 4; ++k)
-                ASSERT_LT(w.weights[k] > 0.0f ? w.bones[std::size_t(k)] : 0, a.skeleton->boneCount());
+                ASSERT_LT(w.weights[k] > 0.0f ? w.bones[std::size_t(k)] : 0,
+                          a.skeleton->boneCount());
         // Coarser levels keep to one piece and get much lighter.
         ASSERT_EQ(a.surface.lods.size(), 2u);
         for (const auto& lod : a.surface.lods) {
