@@ -742,8 +742,7 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
 
 void SceneRenderer::drawSkinned(const engine::Mat4& viewProj, const engine::Mat4& view,
                                 const engine::Vec3& eye, const engine::Vec3& lightDir,
-                                const engine::Vec3& lightColor, bool shadowed,
-                                bool seeThrough) {
+                                const engine::Vec3& lightColor, bool shadowed, bool seeThrough) {
     SkinnedRenderer::Lighting l;
     l.seeThrough = seeThrough;
     l.viewProj = viewProj;
