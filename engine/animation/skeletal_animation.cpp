@@ -86,11 +86,12 @@ void SkeletalAnimation::attach(std::string_view bone, GameObject& object, const 
 
 void SkeletalAnimation::evaluate() {
     if (!skeleton_) return;
-    pose_ = skeleton_->bindPose();
+    // Copies into storage kept from the last frame: a frame allocates nothing.
+    pose_ = skeleton_->restPose();
     float total = 0.0f;
     for (const Entry& e : clips_) {
         if (e.weight <= 0.0f) continue;
-        scratch_ = skeleton_->bindPose();
+        scratch_ = skeleton_->restPose();
         e.clip->sample(e.time * e.clip->length(), scratch_);
         total += e.weight;
         // Each clip pulls the mix towards itself by its share of the weight so far.

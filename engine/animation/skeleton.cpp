@@ -24,6 +24,7 @@ int Skeleton::addBone(std::string name, int parent, const Vec3& position, const 
     Bone b{std::move(name), parent, {position, glm::normalize(rotation), Vec3(1.0f)}};
     const Mat4 local = b.bind.matrix();
     const Mat4 model = parent < 0 ? local : bindModel_[static_cast<std::size_t>(parent)] * local;
+    bind_.push_back(b.bind);
     bones_.push_back(std::move(b));
     bindModel_.push_back(model);
     inverseBind_.push_back(glm::inverse(model));
@@ -43,14 +44,6 @@ int Skeleton::find(std::string_view name) const {
     for (std::size_t i = 0; i < bones_.size(); ++i)
         if (bones_[i].name == name) return static_cast<int>(i);
     return -1;
-}
-
-Pose Skeleton::bindPose() const {
-    Pose p;
-    p.reserve(bones_.size());
-    for (const Bone& b : bones_)
-        p.push_back(b.bind);
-    return p;
 }
 
 void Skeleton::modelMatrices(const Pose& pose, std::vector<Mat4>& out) const {

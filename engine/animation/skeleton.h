@@ -51,7 +51,9 @@ class Skeleton {
     // The bone's index, or -1.
     int find(std::string_view name) const;
 
-    Pose bindPose() const;
+    Pose bindPose() const { return bind_; }
+    // The same, without a copy (a frame's pose starts from it).
+    const Pose& restPose() const { return bind_; }
     // Model-space matrix of every bone. A pose of the wrong size reads as
     // the bind pose where it falls short.
     void modelMatrices(const Pose& pose, std::vector<Mat4>& out) const;
@@ -65,6 +67,7 @@ class Skeleton {
   private:
     std::string name_;
     std::vector<Bone> bones_;
+    Pose bind_;
     std::vector<Mat4> bindModel_;
     std::vector<Mat4> inverseBind_;
     mutable std::vector<Mat4> scratch_;
