@@ -288,12 +288,12 @@ TrackDef define() {
         {.species = "deer",
          .centre = {150, 0, 70},
          .halfSize = {45, 50},
-         .count = 6,
+         .count = 4,
          .speed = 1.8f},
         {.species = "boar",
          .centre = {345, 0, 60},
          .halfSize = {25, 60},
-         .count = 5,
+         .count = 3,
          .speed = 1.4f},
     };
 

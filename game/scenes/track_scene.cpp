@@ -148,17 +148,17 @@ std::shared_ptr<Mesh> trackSurface(const TrackDef& def, float half, int points, 
 // The ground (named "Terrain", which wandering animals walk on without
 // turning), the course strip and the fences.
 GameObject& buildGround(const TrackDef& def, const std::string& grassName,
-                        const std::string& earthName) {
+                        const std::string& earthName, Collider*& groundOut) {
     if (const GroundGrid* grid = def.grid()) {
         GameObject& ground = createObject("Terrain");
         ground.transform().setPosition({grid->origin.x, 0.0f, grid->origin.y});
-        ground.addComponent<TerrainCollider>(grid->columns, grid->rows, grid->cellSize,
-                                             grid->heights);
+        groundOut = &ground.addComponent<TerrainCollider>(grid->columns, grid->rows, grid->cellSize,
+                                                          grid->heights);
         ground.addComponent<MeshFilter>(groundMesh(*grid, 10.0f));
         ground.addComponent<MeshRenderer>(content::ground(grassName, 1.0f));
     } else {
         GameObject& ground = createObject("Terrain");
-        ground.addComponent<PlaneCollider>();
+        groundOut = &ground.addComponent<PlaneCollider>();
         Vec3 centre(0.0f);
         for (const Vec3& p : def.racingLine)
             centre += p / static_cast<float>(def.racingLine.size());
@@ -517,10 +517,12 @@ void buildTrackScene(const TrackDef& def) {
     GameObject& track = createObject("Track");
     track.addComponent<TrackInfo>().def = &def;
 
-    GameObject& fences = buildGround(def, def.ground.hills ? "leaves" : "grass", "earth");
+    Collider* ground = nullptr;
+    GameObject& fences = buildGround(def, def.ground.hills ? "leaves" : "grass", "earth", ground);
     if (def.horizon) content::horizonScenery(*def.horizon);
     GameObject& scenery = createObject("Scenery");
     TrackWorld world(def, scenery);
+    world.ground = ground;
     if (def.scenery) def.scenery(world);
     buildHerds(world);
 

@@ -15,7 +15,8 @@
 
 namespace engine {
 class CharacterMotor;
-}
+class Collider;
+} // namespace engine
 
 // Sits on the scene's "Track" object and names the definition it was built from.
 class TrackInfo : public engine::Component {
@@ -32,7 +33,8 @@ class TrackWorld {
   public:
     TrackWorld(const TrackDef& def, engine::GameObject& scenery) : def(def), scenery(scenery) {}
     const TrackDef& def;
-    engine::GameObject& scenery; // parent of the scenery
+    engine::GameObject& scenery;        // parent of the scenery
+    engine::Collider* ground = nullptr; // the ground beside the course ("Terrain")
 
     // Metres from a point to the course's centre line (on the ground plane).
     float fromCourse(const engine::Vec3& p) const;

@@ -7,6 +7,7 @@
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/clip_player.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "game/content/models.h"
 #include "game/kit/mount_gait.h"
@@ -151,6 +152,7 @@ void buildHerds(TrackWorld& world) {
     // The herds' own stream: where they stand changes nothing in a race.
     RandomStream scatter(7919u);
     auto uniform = [&](float lo, float hi) { return scatter.range(lo, hi); };
+    Collider* ground = world.ground;
     int index = 0;
     for (const Herd& herd : def.herds) {
         const Species& s = species(herd.species);
@@ -167,8 +169,11 @@ void buildHerds(TrackWorld& world) {
             // A body a hand's width off the ground: it meets what stands in
             // its pasture (rocks, trees, the others), never the ground itself.
             const float size = s.scale;
-            animal.addComponent<BoxCollider>(Vec3(0.6f, 0.8f, 1.3f) * size)
-                .setCenter({0, (s.legLength + 0.35f) * size, 0});
+            auto& body = animal.addComponent<BoxCollider>(Vec3(0.6f, 0.8f, 1.3f) * size);
+            body.setCenter({0, (s.legLength + 0.35f) * size, 0});
+            // The ground never turns them (it is "Terrain"), so it need not be
+            // tested against them every step either.
+            if (ground) Physics::ignoreCollision(body, *ground, true);
             animal.addComponent<Rigidbody>().setKinematic(true);
             GameObject& model = animalModel(animal, s);
             ClipPlayer& clips = model.addComponent<ClipPlayer>();
