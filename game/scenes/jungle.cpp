@@ -347,13 +347,18 @@ TrackDef define() {
          .opponentMinSpeed = 12, .opponentMaxSpeed = 16},
         {.level = 17, .mount = 4, .laps = 3, .jumps = 38, .perfects = 20,
          .obstacleGroups = {0, 1, 2}, .opponents = 4,
-         .opponentMinSpeed = 14, .opponentMaxSpeed = 18},
+         .opponentMinSpeed = 14, .opponentMaxSpeed = 18,
+         .enemies = {.boars = 3, .every = 20.0f}},
         {.level = 18, .mount = 4, .laps = 3, .jumps = 40, .perfects = 24,
          .obstacleGroups = {0, 1, 2}, .opponents = 4,
          .opponentMinSpeed = 14, .opponentMaxSpeed = 18},
         {.level = 20, .mount = 4, .laps = 3, .jumps = 42, .perfects = 28,
          .obstacleGroups = {0, 1, 2}, .opponents = 4,
          .opponentMinSpeed = 14, .opponentMaxSpeed = 18},
+        {.level = 22, .mount = 4, .laps = 3, .jumps = 40, .perfects = 26,
+         .obstacleGroups = {0, 1, 2}, .opponents = 4,
+         .opponentMinSpeed = 14, .opponentMaxSpeed = 18,
+         .enemies = {.boars = 2, .wasps = 4, .every = 14.0f}},
     };
     // clang-format on
     return t;

@@ -40,7 +40,7 @@ void buildRaceEnemies(QuestManager& q, GameObject& mount, const std::vector<Vec3
 
     // The mount can be hurt: at no health the race is lost.
     auto& status = mount.addComponent<CharacterStatusC>();
-    status.maxHealth = status.health = 100;
+    status.maxHealth = status.health = 300; // a bite or two per pass must not end a race
 
     // The attack: the camera that circles in slow motion, and the counter.
     GameObject& attackCam = createObject("AttackCam");

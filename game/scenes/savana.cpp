@@ -177,7 +177,8 @@ TrackDef define() {
          .opponentMinSpeed = 11, .opponentMaxSpeed = 15},
         {.level = 12, .mount = 2, .laps = 3, .jumps = 26, .perfects = 14,
          .obstacleGroups = {0, 1, 2}, .opponents = 4,
-         .opponentMinSpeed = 12, .opponentMaxSpeed = 16},
+         .opponentMinSpeed = 12, .opponentMaxSpeed = 16,
+         .enemies = {.waiting = 3, .wakeEvery = 20.0f}},
         {.level = 15, .mount = 3, .laps = 3, .jumps = 27, .perfects = 16,
          .obstacleGroups = {0, 1, 2}, .opponents = 4,
          .opponentMinSpeed = 13, .opponentMaxSpeed = 17},
@@ -187,6 +188,10 @@ TrackDef define() {
         {.level = 19, .mount = 4, .laps = 4, .jumps = 38, .perfects = 24,
          .obstacleGroups = {0, 1, 2}, .opponents = 4,
          .opponentMinSpeed = 14, .opponentMaxSpeed = 18},
+        {.level = 21, .mount = 4, .laps = 3, .jumps = 28, .perfects = 16,
+         .obstacleGroups = {0, 1, 2}, .opponents = 4,
+         .opponentMinSpeed = 14, .opponentMaxSpeed = 18,
+         .enemies = {.wasps = 5, .every = 10.0f}},
     };
     // clang-format on
     return t;

@@ -17,6 +17,7 @@
 #include "game/content/models.h"
 #include "game/content/scenery.h"
 #include "game/content/track.h"
+#include "game/scenes/race_enemies.h"
 
 class TrackWorld;
 
@@ -60,6 +61,7 @@ struct LevelRow {
     int opponents;                   // rivals racing, the first n of the track's
     int opponentMinSpeed;            // m/s
     int opponentMaxSpeed;            // m/s
+    scenes::EnemyPlan enemies{};     // none unless the level has some
 };
 
 // The air: sky, sun, ambient light and the haze of distance.

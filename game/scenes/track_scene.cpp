@@ -508,6 +508,22 @@ std::vector<RaceLevels> levelTable(const TrackDef& def,
     return table;
 }
 
+// The enemies of the level about to be raced, if it has any: they come out
+// on the course at a few places spread round the lap, ahead of the start.
+void buildEnemiesOfTheLevel(const TrackDef& def, QuestManager& q) {
+    const int level = std::clamp(Prefs::getInt(prefs::CurrentLevel), 1, levels::count());
+    const LevelRow& row = levels::row(level);
+    if (!row.enemies.any() || q.Player.empty()) return;
+    const int mount = std::clamp(row.mount, 0, static_cast<int>(q.Player.size()) - 1);
+    GameObject* rider = q.Player[static_cast<std::size_t>(mount)].get();
+    if (!rider) return;
+    const Track& line = def.line();
+    std::vector<Vec3> spots;
+    for (float share : {0.18f, 0.38f, 0.58f, 0.78f})
+        spots.push_back(line.pointAt(def.startAt + line.length() * share));
+    scenes::buildRaceEnemies(q, *rider, spots, row.enemies);
+}
+
 } // namespace
 
 void buildTrackScene(const TrackDef& def) {
@@ -579,6 +595,7 @@ void buildTrackScene(const TrackDef& def) {
 
     q.Levels = levelTable(def, groups, opponents, finishLine);
     scenes::buildRaceScreen(q);
+    buildEnemiesOfTheLevel(def, q);
     scenes::buildProgressBar(q, scenes::courseMapPoints(def.line(), def.startAt), 0, marks);
     for (const scenes::RacerMark& mark : marks) // the racers' dots on the minimap
         if (mark.racer)

@@ -67,7 +67,7 @@ TEST_F(Tracks, TheLevelCountAndTheLoadingTableFollowTheTracksRows) {
             EXPECT_EQ(&levels::row(r.level), &r);
         }
     EXPECT_EQ(levels::count(), static_cast<int>(rows));
-    EXPECT_EQ(levels::count(), 20);
+    EXPECT_EQ(levels::count(), 22) << "twenty levels, and the two enemy levels";
     EXPECT_EQ(numbers.size(), rows) << "no level is listed twice";
     EXPECT_EQ(*numbers.begin(), 1);
     EXPECT_EQ(*numbers.rbegin(), levels::count()) << "and none is missing";
