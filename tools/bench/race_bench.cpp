@@ -27,10 +27,24 @@ int heaviestLevel(const TrackDef& def) {
     return best ? best->level : 1;
 }
 
+void rideFrames(benchmark::State& state, const TrackDef& def, int level, double warmUp);
+
 void BM_RaceFrame(benchmark::State& state) {
     const TrackDef& def = *levels::tracks()[static_cast<std::size_t>(state.range(0))];
     const int level = heaviestLevel(def);
     state.SetLabel(def.name + ", level " + std::to_string(level));
+    rideFrames(state, def, level, 20.0); // well into the first lap
+}
+
+// The last level, with every enemy its spawners allow already out.
+void BM_EnemyRaceFrame(benchmark::State& state) {
+    const int level = levels::count();
+    const TrackDef& def = levels::trackOf(level);
+    state.SetLabel(def.name + ", level " + std::to_string(level) + ", enemies out");
+    rideFrames(state, def, level, 45.0);
+}
+
+void rideFrames(benchmark::State& state, const TrackDef& def, int level, double warmUp) {
     Prefs::install(PreferenceStore::inMemory());
     {
         Engine engine;
@@ -44,7 +58,7 @@ void BM_RaceFrame(benchmark::State& state) {
         pressButton("ButtonsBtn");
         engine.runFrame(1.0 / 60);
         pressButton("StartBtn");
-        engine.runFor(20.0, 1.0 / 60); // well into the first lap
+        engine.runFor(warmUp, 1.0 / 60);
         const auto allocationsBefore = AllocationCounter::allocations();
         for (auto _ : state)
             engine.runFrame(1.0 / 60);
@@ -60,4 +74,5 @@ void BM_RaceFrame(benchmark::State& state) {
 // 3,000 frames keep it mid-race: 50 s of riding from 20 s after the start.
 // The argument is the track: 0 Savana, 1 Jungle.
 BENCHMARK(BM_RaceFrame)->Arg(0)->Arg(1)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnemyRaceFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 } // namespace
