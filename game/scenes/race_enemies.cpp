@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/render/camera.h"
+#include "game/content/sounds.h"
 #include "game/content/ui_kit.h"
 #include "game/kit/character_status_c.h"
 #include "game/onfoot/enemy_spawning.h"
@@ -50,6 +51,8 @@ void buildRaceEnemies(QuestManager& q, GameObject& mount, const std::vector<Vec3
     attackCam.setActive(false);
     auto& attack = mount.addComponent<HitOnpoint>();
     attack.OtherCam = Ref<GameObject>(attackCam);
+    attack.HitParticles = q.BoostHitEffect; // the flash a boost gives, on the enemy
+    attack.atkSound = content::sound("knock");
     if (GameObject* buttons = q.GameBtns.get()) {
         Text& left = label(*buttons, "AttackLeftText", "0", {{0.5f, 0.0f}, {0, -34}, {120, 34}}, 24,
                            colours::gold);
