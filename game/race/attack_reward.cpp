@@ -15,5 +15,5 @@ void AttackReward::update() {
     // Spent attacks may have taken the count below zero; a win starts it again from there.
     const int now = Prefs::getInt(prefs::Atk) + 1;
     Prefs::setInt(prefs::Atk, now);
-    if (Text* t = RewardText.get()) t->setText("+1 attack (" + std::to_string(now) + " in hand)");
+    if (Text* t = RewardText.get()) t->setText("+1 attack, " + std::to_string(now) + " held");
 }

@@ -8,7 +8,7 @@
 
 class AttackReward : public engine::Component {
   public:
-    engine::Ref<engine::Text> RewardText; // "+1 attack (3 in hand)"
+    engine::Ref<engine::Text> RewardText; // "+1 attack, 3 held"
 
     void update() override;
     bool paid() const { return paid_; }

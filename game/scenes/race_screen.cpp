@@ -452,7 +452,7 @@ void buildRaceScreen(QuestManager& q) {
     AttackReward& reward = q.gameObject().addComponent<AttackReward>();
     reward.RewardText =
         Ref<Text>(label(success, "AttackRewardText", "", {{0.5f, 1.0f}, {-265, -140}, {220, 40}},
-                        24, colours::gold));
+                        22, colours::gold));
     q.SuccessPanel = hidden(success);
     // Back from a result is on to the level map, where the road goes on.
     navigation(success, [qm] {

@@ -141,7 +141,7 @@ TEST_F(BestRunTest, EveryWonRaceEarnsOneAttack) {
     EXPECT_EQ(Prefs::getInt(prefs::Atk), 0);
     ASSERT_TRUE(ride(1).passed);
     EXPECT_EQ(Prefs::getInt(prefs::Atk), 1);
-    EXPECT_EQ(text("AttackRewardText"), "+1 attack (1 in hand)");
+    EXPECT_EQ(text("AttackRewardText"), "+1 attack, 1 held");
     ASSERT_TRUE(ride(1).passed);
     EXPECT_EQ(Prefs::getInt(prefs::Atk), 2);
     RaceRun idle;
