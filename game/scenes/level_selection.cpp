@@ -1,14 +1,22 @@
-// The level map: one icon per level on two zigzag rows, and a way back home.
-#include <algorithm>
+// The level map: a landscape seen from above with a winding trail through
+// the level icons (odd and even levels under two holders, as the progression
+// builds them), scrolling when the levels do not fit, and a way back home.
+#include <cmath>
+#include <cstdlib>
 
+#include "engine/core/random.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/focus_group.h"
+#include "game/content/models.h"
+#include "game/content/scenery.h"
 #include "game/content/ui_kit.h"
 #include "game/frontend/level_manger.h"
 #include "game/frontend/levels.h"
 #include "game/frontend/music_box.h"
 #include "game/kit/auto_hide.h"
-#include "game/kit/row_layout.h"
+#include "game/kit/level_path.h"
 #include "game/scenes/common.h"
 #include "game/scenes/level_table.h"
 #include "game/scenes/scene_builders.h"
@@ -29,10 +37,37 @@ class ShowModeNotice : public Component {
     }
 };
 
+// The map's view is this many metres of landscape high; one reference unit
+// of the 1280 x 720 layout is the 720th part of it.
+constexpr float kMapViewMetres = 80.0f;
+constexpr float kMetresPerUnit = kMapViewMetres / 720.0f;
+
+// The band on a level icon names the track the level is ridden on; the icon
+// learns its level from its name, given when the progression places it.
+class TrackBadge : public Component {
+  public:
+    void start() override {
+        const std::string& name = gameObject().name();
+        const int level = std::atoi(name.c_str());
+        const auto& table = levels::onSavana();
+        if (level < 1 || level > static_cast<int>(table.size())) return;
+        const bool savana = table[static_cast<std::size_t>(level - 1)];
+        for (Transform* c : transform().children()) {
+            if (c->gameObject().name() != "TrackBadge") continue;
+            if (auto* img = c->gameObject().getComponent<Image>())
+                img->setColour(savana ? Color{0.80f, 0.56f, 0.26f, 1}
+                                      : Color{0.16f, 0.46f, 0.22f, 1});
+            for (Transform* t : c->children())
+                if (auto* text = t->gameObject().getComponent<Text>())
+                    text->setText(savana ? "Savana" : "Jungle");
+        }
+    }
+};
+
 // One level icon: the template's starting state is locked, not interactable,
 // and with number, stars and marker hidden; the icon itself reveals them.
-void buildIcon(GameObject& root, float size) {
-    root.addComponent<UiRect>(Vec2(0.5f), Vec2(0.0f), Vec2(size, size));
+void buildIcon(GameObject& root) {
+    root.addComponent<UiRect>(Vec2(0.5f), Vec2(0.0f), Vec2(120.0f, 120.0f));
     root.addComponent<Image>("rounded_panel", colours::panelLight);
     Button& b = root.addComponent<Button>();
     b.setInteractable(false);
@@ -50,8 +85,12 @@ void buildIcon(GameObject& root, float size) {
         star.gameObject().setActive(false);
         icon.Stars.emplace_back(star.gameObject());
     }
+    // Which track the level is ridden on, in a band across the top.
+    Image& band = picture(root, "TrackBadge", {{0.5f, 1.0f}, {0, -15}, {108, 26}}, "rounded_panel");
+    label(band.gameObject(), "TrackName", "", {{0.5f, 0.5f}, {0, 0}, {108, 26}}, 17);
+    root.addComponent<TrackBadge>();
     Image& marker =
-        picture(root, "CurrentLevel", {{0.5f, 1.0f}, {0, 10}, {56, 56}}, "hand", Color::white());
+        picture(root, "CurrentLevel", {{0.5f, 1.0f}, {0, 44}, {56, 56}}, "hand", Color::white());
     marker.gameObject().setActive(false);
     icon.CurrentLevel = Ref<GameObject>(marker.gameObject());
     Image& lock =
@@ -77,27 +116,87 @@ class SelectNewestLevel : public Component {
         setEnabled(false);
     }
 };
+
+// The landscape under the map, seen slantwise from above by a camera with no
+// perspective, so it slides exactly as far as the trail over it: a meadow
+// with a river along the bottom, woods and hills across the top, trees
+// dotted between. `length` metres of it, from x = 0.
+GameObject& mapLandscape(float length) {
+    scenes::sun({55, -30, 0}, {1.0f, 0.95f, 0.85f, 1}, {0.55f, 0.55f, 0.55f, 1},
+                {0.8f, 0.85f, 0.9f, 1}, 0.0f, 0.0f);
+    GameObject& land = createObject("MapLandscape");
+    const float mid = length * 0.5f;
+    content::part(land, "Meadow", "plane", content::ground("grass", length / 8.0f), {mid, 0, 10},
+                  {length + 240.0f, 1, 200});
+    // The river: a ribbon winding along the bottom of the view.
+    std::vector<Vec3> pos, nrm;
+    std::vector<Vec2> uv;
+    std::vector<std::uint32_t> idx;
+    for (float x = -130.0f; x <= length + 130.0f; x += 4.0f) {
+        const float z = -27.0f + 4.0f * std::sin(x / 21.0f) + 2.0f * std::sin(x / 7.3f);
+        for (float side : {-1.0f, 1.0f}) {
+            pos.push_back({x, 0.04f, z + side * 3.5f});
+            nrm.push_back(kUp);
+            uv.emplace_back(x / 10.0f, side);
+        }
+    }
+    for (std::uint32_t i = 0; i + 3 < pos.size(); i += 2)
+        idx.insert(idx.end(), {i, i + 1, i + 2, i + 1, i + 3, i + 2});
+    auto river = std::make_shared<Mesh>("MapRiver");
+    river->set(std::move(pos), std::move(nrm), std::move(uv), std::move(idx));
+    GameObject& water = createObject("River", &land.transform());
+    water.addComponent<MeshFilter>(river);
+    water.addComponent<MeshRenderer>(content::material("mapRiver", {0.32f, 0.55f, 0.78f, 1}));
+    // Hills and woods across the top, trees dotted over the meadow away from
+    // the trail's band across the middle.
+    const auto hill = content::material("mapHill", {0.42f, 0.58f, 0.27f, 1});
+    Random::seed(1717u);
+    for (float x = -120.0f; x < length + 120.0f; x += Random::range(26.0f, 40.0f))
+        content::part(land, "Hill", "sphere", hill, {x, -4.0f, Random::range(52.0f, 62.0f)},
+                      {Random::range(40.0f, 60.0f), Random::range(18.0f, 30.0f), 30.0f});
+    for (float x = -110.0f; x < length + 110.0f; x += Random::range(5.0f, 9.0f))
+        content::roundTree(land, {x, 0, Random::range(30.0f, 44.0f)}, Random::range(6.0f, 9.0f));
+    for (float x = -110.0f; x < length + 110.0f; x += Random::range(9.0f, 16.0f)) {
+        const float z =
+            Random::value() < 0.5f ? Random::range(-19.0f, -15.0f) : Random::range(22.0f, 27.0f);
+        content::roundTree(land, {x, 0, z}, Random::range(4.0f, 6.5f));
+    }
+    GameObject& cam = scenes::mainCamera({0, 60, -60}, {0, 0, 0});
+    Camera& c = *cam.getComponent<Camera>();
+    c.orthographic = true;
+    c.orthographicSize = kMapViewMetres * 0.5f;
+    return cam;
+}
+
 } // namespace
 
 void buildLevelSelection(Scene&) {
     MusicBox::play(MusicBox::Tune::Menu);
-    scenes::mainCamera({0, 2, -10}, {0, 2, 0});
     GameObject& ui = canvas("LevelSelectionCanvas");
-    cover(ui, "Background", Color{0.36f, 0.55f, 0.30f, 1.0f}, false);
-    label(ui, "Title", "Choose a level", {{0.5f, 1.0f}, {0, -60}, {800, 80}}, 52);
-    GameObject& rows = group(ui, "Rows", {{0.5f, 0.5f}, {0, -20}, {1200, 420}});
-    GameObject& first = group(rows, "OddLevels", {{0.5f, 0.72f}, {0, 0}, {1200, 150}});
-    // Half the levels on each row, as wide apart as the screen lets them be.
-    const int perRow = (levels::count() + 1) / 2;
-    const float spacing = std::min(150.0f, 1180.0f / static_cast<float>(std::max(1, perRow)));
-    const float iconSize = std::min(120.0f, spacing - 12.0f);
-    RowLayout& upper = first.addComponent<RowLayout>();
-    upper.spacing = spacing;
-    upper.offset = -spacing * 0.25f;
-    GameObject& second = group(rows, "EvenLevels", {{0.5f, 0.28f}, {0, 0}, {1200, 150}});
-    RowLayout& lower = second.addComponent<RowLayout>();
-    lower.spacing = spacing;
-    lower.offset = spacing * 0.25f; // the zigzag: half a step from the row above
+    GameObject& banner = panel(ui, "TitleBanner", {{0.5f, 1.0f}, {0, -60}, {560, 84}});
+    label(banner, "Title", "Choose a level", {{0.5f, 0.5f}, {0, 0}, {800, 80}}, 52);
+    GameObject& rows = group(ui, "Rows", {{0.5f, 0.5f}, {0, -30}, {1280, 460}});
+    // As wide as the screen, whatever its shape: the strip scrolls under it.
+    rows.getComponent<UiRect>()->setAnchors({0.0f, 0.5f}, {1.0f, 0.5f});
+    rows.getComponent<UiRect>()->setSizeDelta({0.0f, 460.0f});
+    GameObject& trail = group(rows, "Trail", {{0.5f, 0.5f}, {0, 0}, {1280, 460}});
+    GameObject& first = group(rows, "OddLevels", {{0.5f, 0.5f}, {0, 0}, {1280, 460}});
+    GameObject& second = group(rows, "EvenLevels", {{0.5f, 0.5f}, {0, 0}, {1280, 460}});
+    for (GameObject* g : {&trail, &first, &second})
+        g->getComponent<UiRect>()->stretch();
+    LevelPath& path = rows.addComponent<LevelPath>();
+    path.trail = Ref<GameObject>(trail);
+    path.backdrop =
+        Ref<GameObject>(mapLandscape(path.stripWidth(levels::count()) * kMetresPerUnit));
+    path.backdropViewMetres = kMapViewMetres;
+    Button& left = iconButton(ui, "ScrollLeftBtn", "arrow_left",
+                              {{0.0f, 0.5f}, {60, -30}, {80, 80}}, colours::buttonBlue);
+    left.onClick.add(path, [&path] { path.scrollBy(-path.viewWidth * 0.75f); });
+    Button& right = iconButton(ui, "ScrollRightBtn", "arrow_right",
+                               {{1.0f, 0.5f}, {-60, -30}, {80, 80}}, colours::buttonBlue);
+    right.onClick.add(path, [&path] { path.scrollBy(path.viewWidth * 0.75f); });
+    path.leftButton = Ref<GameObject>(left.gameObject());
+    path.rightButton = Ref<GameObject>(right.gameObject());
     Button& home =
         iconButton(ui, "HomeBtn", "home", {{0.0f, 1.0f}, {70, -70}, {90, 90}}, colours::buttonBlue);
 
@@ -106,8 +205,7 @@ void buildLevelSelection(Scene&) {
     m.zigzag = true;
     m.parentFirst = Ref<GameObject>(first);
     m.parentSecond = Ref<GameObject>(second);
-    m.IconTemplate = ObjectTemplate{"LevelIcon", kIdentity,
-                                    [iconSize](GameObject& root) { buildIcon(root, iconSize); }};
+    m.IconTemplate = ObjectTemplate{"LevelIcon", kIdentity, buildIcon};
     GameObject& notice =
         panel(ui, "ShowModeNotice", {{0.5f, 0.0f}, {0, 70}, {760, 80}}, colours::panelGlass);
     label(notice, "ShowModeText", "The show mode is open: choose it on the main menu",
@@ -126,4 +224,5 @@ void buildLevelSelection(Scene&) {
         if (LevelManger* p = LevelManger::ins.get()) p->MainMenu();
     });
     ui.addComponent<SelectNewestLevel>().group = Ref<FocusGroup>(nav);
+    path.focus = Ref<FocusGroup>(nav);
 }
