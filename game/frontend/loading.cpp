@@ -25,7 +25,7 @@ std::string loading::trackSceneFor(int level) const {
 }
 
 Sequence loading::open() {
-    co_await engine::wait(1.0f);
+    co_await engine::wait(kWaitSeconds);
     int level = Prefs::getInt(prefs::CurrentLevel);
     if (level < 1 || level > static_cast<int>(GoToSavana.size())) {
         // The demo run stores no level, and a hand-edited store may hold anything.

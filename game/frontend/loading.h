@@ -9,6 +9,8 @@
 
 class loading : public engine::Component {
   public:
+    // How long the screen stays before the track opens (seconds).
+    static constexpr float kWaitSeconds = 1.0f;
     engine::Ref<engine::Text> tipsTextField;
     std::vector<std::string> Tips;
     std::vector<bool> GoToSavana = std::vector<bool>(20, false);
