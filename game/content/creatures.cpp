@@ -267,6 +267,7 @@ ShapeDef quadrupedShape(const Quadruped& q) {
 
 Quadruped horseBuild(HorseBuild b) {
     Quadruped q;
+    q.cell = 0.03f;
     switch (b) {
     case HorseBuild::Racer:
         q.name = "horse racer";
@@ -854,30 +855,27 @@ const CreatureAsset& built(int slot) {
     return *slots[slot].asset;
 }
 
+// Horses and riders come together (a race or the shop needs most of them),
+// built side by side on first use; each animal is built when first asked for.
 const CreatureAsset& asset(int slot) {
-    static std::once_flag all;
-    std::call_once(all, [] {
-        const auto started = std::chrono::steady_clock::now();
-        std::vector<std::thread> workers;
-        for (int i = 0; i < kSlots; ++i)
-            workers.emplace_back([i] { built(i); });
-        for (std::thread& w : workers)
-            w.join();
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-                .count();
-        int triangles = 0;
-        for (int i = 0; i < kSlots; ++i) {
-            const CreatureAsset& a = *slots[i].asset;
-            triangles += int(a.surface.mesh->triangleCount());
-            if (a.surface.components != 1 || a.surface.openEdges != 0)
-                Log::line("creature \"", a.name, "\": ", a.surface.components, " pieces and ",
-                          a.surface.openEdges, " open edges");
-        }
-        Log::line("creatures: ", kSlots, " built in ", int(std::lround(ms)), " ms (", triangles,
-                  " triangles up close)");
-    });
-    return built(slot);
+    static std::once_flag riders;
+    const bool animal = slot >= kHorseSlots && slot < kHorseSlots + kAnimalSlots;
+    if (!animal)
+        std::call_once(riders, [] {
+            const auto started = std::chrono::steady_clock::now();
+            std::vector<std::thread> workers;
+            for (int i = 0; i < kSlots; ++i)
+                if (i < kHorseSlots || i >= kHorseSlots + kAnimalSlots)
+                    workers.emplace_back([i] { built(i); });
+            for (std::thread& w : workers)
+                w.join();
+            const double ms = std::chrono::duration<double, std::milli>(
+                                  std::chrono::steady_clock::now() - started)
+                                  .count();
+            Log::line("creatures: horses and riders built in ", int(std::lround(ms)), " ms");
+        });
+    const CreatureAsset& a = built(slot);
+    return a;
 }
 
 } // namespace
