@@ -61,13 +61,19 @@ std::shared_ptr<Texture> cloudTexture() {
     static std::shared_ptr<Texture> t = [] {
         auto big = Texture::noise("cloudsBig", 128, 128, Color::black(), Color::white(), 31u, 32);
         auto small = Texture::noise("cloudsSmall", 128, 128, Color::black(), Color::white(), 7u, 8);
-        std::vector<Rgba8> px(big->pixels().size());
-        for (std::size_t i = 0; i < px.size(); ++i) {
-            const float v = (big->pixels()[i].r * 0.75f + small->pixels()[i].r * 0.25f) / 255.0f;
-            const float a = std::clamp((v - 0.52f) / 0.22f, 0.0f, 1.0f);
-            px[i] = toRgba8({1.0f, 1.0f, 1.0f, a * a * (3.0f - 2.0f * a) * 0.8f});
-        }
-        return std::make_shared<Texture>("clouds", 128, 128, std::move(px));
+        // Mirrored into a tile twice the size, so the tiles meet without a seam.
+        std::vector<Rgba8> px(256 * 256);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const int sx = x < 128 ? x : 255 - x, sy = y < 128 ? y : 255 - y;
+                const std::size_t i = static_cast<std::size_t>(sy * 128 + sx);
+                const float v =
+                    (big->pixels()[i].r * 0.75f + small->pixels()[i].r * 0.25f) / 255.0f;
+                const float a = std::clamp((v - 0.52f) / 0.22f, 0.0f, 1.0f);
+                px[static_cast<std::size_t>(y * 256 + x)] =
+                    toRgba8({1.0f, 1.0f, 1.0f, a * a * (3.0f - 2.0f * a) * 0.8f});
+            }
+        return std::make_shared<Texture>("clouds", 256, 256, std::move(px));
     }();
     return t;
 }
@@ -216,10 +222,42 @@ void minimapMarker(GameObject& racer, Color colour, Color rim, bool player) {
     part(dot, "Rim", "cylinder", edge, Vec3(0.0f), {size, 0.2f, size}).setLayer(kMinimapLayer);
 }
 
+GameObject& waterhole(const Vec3& at, float radius) {
+    GameObject& pool = createObject("Waterhole");
+    pool.transform().setPosition(at);
+    const auto mud = content::material("waterholeMud", {0.45f, 0.34f, 0.22f, 1});
+    part(pool, "Mud", "cylinder", mud, {0, 0.02f, 0}, {radius * 2.5f, 0.04f, radius * 2.2f});
+    auto water = std::make_shared<Material>("standard", "Water");
+    water->setMainTexture(Texture::noise("water", 64, 64, {0.55f, 0.75f, 0.85f, 1},
+                                         {0.25f, 0.45f, 0.62f, 1}, 21u, 8));
+    water->setTextureScale(Material::kMainTexture, Vec2(3.0f));
+    GameObject& surface = part(pool, "Water", "cylinder", water, {0, 0.05f, 0},
+                               {radius * 2.0f, 0.04f, radius * 1.7f});
+    // The water flows one way and ripples across it; its colour shimmers
+    // between a clear and a deeper blue.
+    auto& motion = surface.addComponent<mm::MaterialMotion>();
+    auto shimmer = std::make_shared<mm::MotionLayer>();
+    shimmer->mShaderProperty = std::string(Material::kMainColor);
+    shimmer->mGradient = Gradient({{{1.0f, 1.0f, 1.0f, 1}, 0.0f},
+                                   {{0.82f, 0.9f, 1.0f, 1}, 0.5f},
+                                   {{1.0f, 1.0f, 1.0f, 1}, 1.0f}},
+                                  {});
+    shimmer->mSpeed = 0.25f;
+    motion.mLayers = {
+        textureLayer(std::string(Material::kMainTexture), AnimationCurve::linear(0, 0, 1, 1),
+                     looping(0.0f, 0.08f, 0.0f), 0.05f),
+        textureLayer(std::string(Material::kMainTexture), looping(0.0f, 0.03f, 0.0f),
+                     AnimationCurve::constant(0, 1, 0), 0.4f),
+        shimmer,
+    };
+    motion.mLayers[0]->mAnimCurveX.postWrapMode = CurveWrap::Loop;
+    return pool;
+}
+
 GameObject& driftingClouds(const Vec3& centre, float height, float size) {
     auto mat = std::make_shared<Material>("unlit transparent", "Clouds");
     mat->setMainTexture(cloudTexture());
-    mat->setTextureScale(Material::kMainTexture, Vec2(size / 400.0f));
+    mat->setTextureScale(Material::kMainTexture, Vec2(size / 800.0f));
     GameObject& sky = createObject("Clouds");
     sky.transform().setPosition({centre.x, height, centre.z});
     sky.transform().setEulerAngles({180.0f, 0.0f, 0.0f}); // faces down, towards the riders

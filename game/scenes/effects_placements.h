@@ -33,6 +33,9 @@ engine::GameObject& minimap(const Track& track, float width);
 // A dot in the racer's colours over `racer`, seen only on the minimap; the
 // player's is larger and lies over the others.
 void minimapMarker(engine::GameObject& racer, engine::Color colour, engine::Color rim, bool player);
+// A waterhole of `radius` metres with a muddy edge; its water ripples and
+// flows, and its colour shimmers.
+engine::GameObject& waterhole(const engine::Vec3& at, float radius);
 // A thin layer of clouds that drifts over the sky.
 engine::GameObject& driftingClouds(const engine::Vec3& centre, float height, float size);
 // Rocks and trees under `scenery` get textured skins, each shifted its own way.

@@ -58,6 +58,7 @@ void scenery(TrackWorld& world) {
     scenes::driftingClouds({100, 0, 60}, 180.0f, 3000.0f);
     scenes::varyScenery(world.scenery);
     scenes::windmill({100, 0, 80}, 200.0f);
+    scenes::waterhole({112, 0, 92}, 6.0f); // the wind pump's water
     scenes::windmill({-45, 0, 150}, 120.0f);
     scenes::pennants(
         stand,
