@@ -254,6 +254,41 @@ GameObject& waterhole(const Vec3& at, float radius) {
     return pool;
 }
 
+void flowingWater(GameObject& water, Color tint, Vec2 flow) {
+    auto* r = water.getComponent<MeshRenderer>();
+    if (!r) return;
+    auto mat = std::make_shared<Material>(tint.a < 0.999f ? "transparent" : "standard", "Flowing");
+    mat->setMainTexture(
+        Texture::noise("ripples", 64, 64, {1.0f, 1.0f, 1.0f, 1}, {0.72f, 0.8f, 0.82f, 1}, 33u, 6));
+    mat->setColor(tint);
+    r->setSharedMaterial(mat);
+    // Downstream at the flow's pace, a slow sway across it, and a shimmer that
+    // keeps the water's own see-through.
+    auto& motion = water.addComponent<mm::MaterialMotion>();
+    auto shimmer = std::make_shared<mm::MotionLayer>();
+    shimmer->mShaderProperty = std::string(Material::kMainColor);
+    const Color bright{std::min(1.0f, tint.r * 1.25f), std::min(1.0f, tint.g * 1.2f),
+                       std::min(1.0f, tint.b * 1.2f), tint.a};
+    shimmer->mGradient =
+        Gradient({{tint, 0.0f}, {bright, 0.5f}, {tint, 1.0f}}, {{tint.a, 0.0f}, {tint.a, 1.0f}});
+    shimmer->mSpeed = 0.3f;
+    // One whole texture unit a cycle, looped: the wrap-around is seamless, so
+    // the speed alone sets the pace along each axis.
+    auto along = [](float v) {
+        AnimationCurve c = AnimationCurve::linear(0.0f, 0.0f, 1.0f, v < 0.0f ? -1.0f : 1.0f);
+        c.preWrapMode = CurveWrap::Loop;
+        c.postWrapMode = CurveWrap::Loop;
+        return c;
+    };
+    const AnimationCurve still = AnimationCurve::constant(0, 1, 0);
+    motion.mLayers = {
+        textureLayer(std::string(Material::kMainTexture), along(flow.x), still, std::fabs(flow.x)),
+        textureLayer(std::string(Material::kMainTexture), still, along(flow.y), std::fabs(flow.y)),
+        textureLayer(std::string(Material::kMainTexture), looping(0.0f, 0.04f, 0.0f), still, 0.5f),
+        shimmer,
+    };
+}
+
 GameObject& driftingClouds(const Vec3& centre, float height, float size) {
     auto mat = std::make_shared<Material>("unlit transparent", "Clouds");
     mat->setMainTexture(cloudTexture());

@@ -36,6 +36,10 @@ void minimapMarker(engine::GameObject& racer, engine::Color colour, engine::Colo
 // A waterhole of `radius` metres with a muddy edge; its water ripples and
 // flows, and its colour shimmers.
 engine::GameObject& waterhole(const engine::Vec3& at, float radius);
+// The water on `water`'s renderer flows: a rippled texture in the given tint
+// (its alpha kept) scrolls along `flow` (texture units a second) and its
+// colour shimmers.
+void flowingWater(engine::GameObject& water, engine::Color tint, engine::Vec2 flow);
 // A thin layer of clouds that drifts over the sky.
 engine::GameObject& driftingClouds(const engine::Vec3& centre, float height, float size);
 // Rocks and trees under `scenery` get textured skins, each shifted its own way.

@@ -7,6 +7,7 @@
 
 #include "engine/render/mesh_renderer.h"
 #include "game/content/models.h"
+#include "game/scenes/effects_placements.h"
 #include "game/scenes/stable.h"
 #include "game/scenes/track_def.h"
 #include "game/scenes/track_scene.h"
@@ -149,6 +150,7 @@ void scenery(TrackWorld& world) {
     stream.addComponent<MeshFilter>(waterMesh(def));
     stream.addComponent<MeshRenderer>(
         content::material("streamWater", {0.22f, 0.45f, 0.42f, 0.78f}));
+    scenes::flowingWater(stream, {0.22f, 0.45f, 0.42f, 0.78f}, {0.0f, 0.12f}); // south
 
     const auto bark = content::material("jungleBark", {0.30f, 0.22f, 0.15f, 1});
     const auto palmBark = content::material("palmBark", {0.45f, 0.36f, 0.24f, 1});
