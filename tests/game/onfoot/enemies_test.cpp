@@ -52,6 +52,11 @@ struct EnemiesTest : ::testing::Test {
         g.transform().setPosition(at);
         return g;
     }
+    // Removes every object (roots only: a root takes its children with it).
+    void clearScene() {
+        for (GameObject* g : engine->activeScene().rootObjects())
+            destroyImmediate(*g);
+    }
     int count(const std::string& name) {
         int n = 0;
         for (GameObject* g : engine->activeScene().objects())
@@ -139,8 +144,7 @@ TEST_F(EnemiesTest, ASlashRidesAtItsShootersDepthAndWallsStopItUnlessItPenetrate
         shooter.transform().setPosition({6.2f, 0, 3}); // the slash meets the wall
         frames(3);
         EXPECT_EQ(static_cast<bool>(alive), penetrate);
-        for (GameObject* g : engine->activeScene().objects())
-            destroyImmediate(*g);
+        clearScene();
         frames(1);
     }
 }
@@ -217,8 +221,7 @@ TEST_F(EnemiesTest, TheTimedSpawnerStopsAtItsLimitForEveryone) {
         seconds(10.05);
         EXPECT_EQ(first.count, c.expected) << "limit " << c.limit;
         EXPECT_EQ(spawnEnemy::stopEnemy, c.limit > 0);
-        for (GameObject* g : engine->activeScene().objects())
-            destroyImmediate(*g);
+        clearScene();
         frames(1);
     }
 }
@@ -263,8 +266,7 @@ TEST_F(EnemiesTest, InsectsGetTheirCapsuleOnlyOnLevelsTwentyOneAndTwentyTwo) {
                 EXPECT_FALSE(g->getComponent<CapsuleCollider>()->enabled()) << "only insects";
             }
         }
-        for (GameObject* g : engine->activeScene().objects())
-            destroyImmediate(*g);
+        clearScene();
         frames(1);
     }
 }
