@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/animator_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -92,6 +93,32 @@ GameObject& levelProgression(int totalLevels) {
     m.parentSecond = Ref<GameObject>(spare);
     m.IconTemplate = ObjectTemplate{"LevelIcon", kIdentity, [](GameObject&) {}};
     return g;
+}
+
+namespace {
+
+std::shared_ptr<AnimatorController> buildMountGraph(const std::string& name, bool jumpFlag) {
+    auto g = std::make_shared<AnimatorController>(name);
+    g->addBool("run").addBool("Faster");
+    if (jumpFlag) g->addBool("Jump");
+    g->addTrigger("End").addTrigger("riding").addTrigger("getoff");
+    g->addState("Idle", 1.0f, true).addState("Run", 0.6f, true).addState("Gallop", 0.5f, true);
+    g->addState("Jump", 0.8f, false).addState("End", 1.0f, false);
+    g->addTransition("Idle", "Run").ifTrue("run");
+    g->addTransition("Run", "Idle").ifFalse("run");
+    g->addTransition("Run", "Gallop").ifTrue("Faster");
+    g->addTransition("Gallop", "Run").ifFalse("Faster");
+    g->addTransition("Jump", "Run").afterExitTime(1.0f);
+    g->addAnyStateTransition("End").trigger("End");
+    return g;
+}
+
+} // namespace
+
+std::shared_ptr<AnimatorController> mountGraph(MountGraphFor mounts) {
+    static const std::shared_ptr<AnimatorController> track = buildMountGraph("Racer", false);
+    static const std::shared_ptr<AnimatorController> yard = buildMountGraph("YardMount", true);
+    return mounts == MountGraphFor::Yard ? yard : track;
 }
 
 } // namespace scenes

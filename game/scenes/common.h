@@ -2,11 +2,16 @@
 // Pieces every scene builder uses.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/engine.h"
 #include "engine/render/color.h"
 #include "game/content/track.h"
+
+namespace engine {
+class AnimatorController;
+}
 
 namespace scenes {
 
@@ -28,6 +33,13 @@ engine::GameObject& courseWalls(const Track& course, float offset, float height 
 
 // Level progression: the first one made in a run lives for the whole run.
 engine::GameObject& levelProgression(int totalLevels);
+
+// The mount model's animator graph (idle, run, gallop, the jump and the end
+// of a race), one shared by every mount it is for. The yard's graph also has
+// the "Jump" bool its demonstration rider (a RaceController) holds while it
+// clears a jump; the tracks' racers only play the "Jump" state.
+enum class MountGraphFor { Track, Yard };
+std::shared_ptr<engine::AnimatorController> mountGraph(MountGraphFor mounts);
 
 inline constexpr const char* kProgressFile = "progress";
 

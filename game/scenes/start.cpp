@@ -104,24 +104,6 @@ void fence(GameObject& parent, Vec3 a, Vec3 b, const std::string& name = "Fence"
              {0.16f, 1.3f, 0.16f});
 }
 
-std::shared_ptr<AnimatorController> mountGraph() {
-    static std::shared_ptr<AnimatorController> graph = [] {
-        auto g = std::make_shared<AnimatorController>("YardMount");
-        g->addBool("run").addBool("Faster").addBool("Jump").addTrigger("End");
-        g->addTrigger("riding").addTrigger("getoff");
-        g->addState("Idle", 1.0f, true).addState("Run", 0.6f, true).addState("Gallop", 0.5f, true);
-        g->addState("Jump", 0.8f, false).addState("End", 1.0f, false);
-        g->addTransition("Idle", "Run").ifTrue("run");
-        g->addTransition("Run", "Idle").ifFalse("run");
-        g->addTransition("Run", "Gallop").ifTrue("Faster");
-        g->addTransition("Gallop", "Run").ifFalse("Faster");
-        g->addTransition("Jump", "Run").afterExitTime(1.0f);
-        g->addAnyStateTransition("End").trigger("End");
-        return g;
-    }();
-    return graph;
-}
-
 } // namespace
 
 std::shared_ptr<AnimatorController> riderGraph() {
@@ -358,7 +340,7 @@ GameObject& buildMount(const std::string& name, Vec3 where, float yaw,
     motor.jumpHeight = 1.5f;
     motor.groundAcceleration = 30.0f;
     GameObject& model = content::riderlessMountModel(root, look);
-    auto& animator = model.addComponent<Animator>(mountGraph());
+    auto& animator = model.addComponent<Animator>(scenes::mountGraph(scenes::MountGraphFor::Yard));
     root.addComponent<MountGait>().model = Ref<GameObject>(model);
     root.addComponent<AudioSource>().setVolume(0.4f);
     GameObject& seat = createObject("Seat", &root.transform());
@@ -455,7 +437,8 @@ ObjectTemplate demoRiderTemplate(std::vector<Ref<GameObject>> checkpoints) {
             look.silks = {0.95f, 0.75f, 0.1f, 1};
             look.cap = {0.1f, 0.1f, 0.1f, 1};
             GameObject& model = content::mountModel(root, look);
-            auto& animator = model.addComponent<Animator>(mountGraph());
+            auto& animator =
+                model.addComponent<Animator>(scenes::mountGraph(scenes::MountGraphFor::Yard));
             root.addComponent<MountGait>().model = Ref<GameObject>(model);
             auto& runner = root.addComponent<RaceController>();
             runner.CheckPoint = checkpoints;

@@ -270,24 +270,6 @@ GameObject& buildPickups(const TrackDef& def) {
     return boosts;
 }
 
-std::shared_ptr<AnimatorController> racerGraph() {
-    static std::shared_ptr<AnimatorController> graph = [] {
-        auto g = std::make_shared<AnimatorController>("Racer");
-        g->addBool("run").addBool("Faster").addTrigger("End").addTrigger("riding").addTrigger(
-            "getoff");
-        g->addState("Idle", 1.0f, true).addState("Run", 0.6f, true).addState("Gallop", 0.5f, true);
-        g->addState("Jump", 0.8f, false).addState("End", 1.0f, false);
-        g->addTransition("Idle", "Run").ifTrue("run");
-        g->addTransition("Run", "Idle").ifFalse("run");
-        g->addTransition("Run", "Gallop").ifTrue("Faster");
-        g->addTransition("Gallop", "Run").ifFalse("Faster");
-        g->addTransition("Jump", "Run").afterExitTime(1.0f);
-        g->addAnyStateTransition("End").trigger("End");
-        return g;
-    }();
-    return graph;
-}
-
 ParticleSystem& dust(GameObject& parent, const std::string& name, Color colour, float rate) {
     GameObject& g = createObject(name, &parent.transform());
     g.transform().setLocalPosition({0, 0.2f, -1.0f});
@@ -319,7 +301,7 @@ GameObject& buildMount(const TrackDef& def, const RaceMount& m) {
     worn.silksTexture =
         outfits[static_cast<std::size_t>(std::clamp(outfit, 0, int(outfits.size()) - 1))];
     GameObject& model = content::mountModel(root, worn);
-    auto& animator = model.addComponent<Animator>(racerGraph());
+    auto& animator = model.addComponent<Animator>(scenes::mountGraph(scenes::MountGraphFor::Track));
     root.addComponent<MountGait>().model = Ref<GameObject>(model);
     auto& source = root.addComponent<AudioSource>();
     source.setVolume(0.5f);
@@ -369,7 +351,7 @@ GameObject& buildOpponent(const TrackDef& def, int slot, const Rival& rival) {
     own.hindSocks = slot >= 2;
     own.blaze = slot != 2;
     GameObject& model = content::mountModel(root, own);
-    auto& animator = model.addComponent<Animator>(racerGraph());
+    auto& animator = model.addComponent<Animator>(scenes::mountGraph(scenes::MountGraphFor::Track));
     root.addComponent<MountGait>().model = Ref<GameObject>(model);
     auto& npc = root.addComponent<NPCPatrollingC>();
     npc.useGraph = true;
@@ -429,7 +411,8 @@ GameObject& buildStartAndFinish(const TrackDef& def, QuestManager& q) {
     part(finish, "Line", "box", pole, {0, 0.04f, 0}, {def.width, 0.04f, 0.6f});
 
     GameObject& gates = placeAt(def, "StartGates", def.gatesAt, 0.0f);
-    gates.addComponent<Animator>(racerGraph()).setEnabled(false);
+    gates.addComponent<Animator>(scenes::mountGraph(scenes::MountGraphFor::Track))
+        .setEnabled(false);
     gates.addComponent<AudioSource>(content::sound("gates"));
     auto& opener = gates.addComponent<StartGates>();
     for (GameObject* hinge : content::startGateModel(
