@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,24 +16,25 @@ std::string describe(int error) {
     return std::strerror(error);
 }
 
+// Closes on every path out, so an early return never leaks a descriptor.
 class Fd {
   public:
     explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
+    ~Fd() { reset(); }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
-    void reset(int fd) {
+    void reset(int fd = -1) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = fd;
     }
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
+    // Closes now and reports whether the close itself went well: on some
+    // file systems the last write errors only surface here.
     bool close() {
         const int fd = fd_;
         fd_ = -1;
-        return ::close(fd) == 0;
+        return fd < 0 || ::close(fd) == 0;
     }
 
   private:
@@ -41,31 +43,93 @@ class Fd {
 
 const std::string kTempMark = ".tmp-";
 
+std::filesystem::path folderOf(const std::filesystem::path& path) {
+    return path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+}
+
+int examine(const std::filesystem::path& path, struct stat& st, LinkAtPath link) {
+    return link == LinkAtPath::CountsAsItsTarget ? ::stat(path.c_str(), &st)
+                                                 : ::lstat(path.c_str(), &st);
+}
+
+bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The pid in "<name>.tmp-<pid>-<n>" (both numbers plain digits), when `entry`
+// is one of writeFileAtomically's temporary names for `name`.
+std::optional<pid_t> temporaryOwner(const std::string& entry, const std::string& name) {
+    const std::string prefix = name + kTempMark;
+    if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
+    const std::string rest = entry.substr(prefix.size());
+    const auto dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size()) return std::nullopt;
+    if (rest.find_first_not_of("0123456789-") != std::string::npos ||
+        rest.find('-', dash + 1) != std::string::npos || dash > 9)
+        return std::nullopt;
+    return static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+}
+
 } // namespace
 
+std::string fileKind(unsigned mode) {
+    if (S_ISDIR(mode)) return "is a directory";
+    if (S_ISFIFO(mode)) return "is a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device";
+    if (S_ISSOCK(mode)) return "is a socket";
+    if (S_ISLNK(mode)) return "is a symbolic link";
+    return "is not a regular file";
+}
+
+std::string fileObstruction(const std::filesystem::path& path, LinkAtPath link) noexcept {
+    try {
+        struct stat st {};
+        if (examine(path, st, link) != 0) {
+            // Nothing there, or a followed link to nothing: a save makes the file.
+            if (errno == ENOENT) return {};
+            return "cannot be examined (" + describe(errno) + ")";
+        }
+        return S_ISREG(st.st_mode) ? std::string() : fileKind(st.st_mode) + ", not a regular file";
+    } catch (...) {
+        return "cannot be examined";
+    }
+}
+
 AtomicWrite writeFileAtomically(const std::filesystem::path& path,
-                                std::span<const std::uint8_t> bytes) noexcept {
+                                std::span<const std::uint8_t> bytes, LinkAtPath link) noexcept {
     std::filesystem::path temp;
-    auto failure = [&](std::string what) {
+    auto failure = [&](const std::string& what) {
         if (!temp.empty()) ::unlink(temp.c_str());
-        return AtomicWrite{false, path.string() + ": " + what};
+        try {
+            return AtomicWrite{false, path.string() + ": " + what};
+        } catch (...) {
+            return AtomicWrite{false, {}};
+        }
     };
     try {
-        if (path.filename().empty()) return failure("names a folder, not a file");
-        mode_t mode = 0666; // narrowed by the umask for a new file
-        bool hadOld = false;
-        struct stat old {};
-        if (::lstat(path.c_str(), &old) == 0) {
-            hadOld = true;
-            if (!S_ISREG(old.st_mode))
-                return failure("is not a regular file; it is left as it is and nothing is saved");
-            mode = old.st_mode & 07777;
-        } else if (errno != ENOENT) {
-            return failure("cannot be examined: " + describe(errno));
-        }
+        if (path.filename().empty()) return failure("names a directory, not a file");
+        // A directory, pipe or device there is not ours to replace.
+        if (std::string blocked = fileObstruction(path, link); !blocked.empty())
+            return failure(blocked + "; leaving it in place");
 
-        const std::filesystem::path dir =
-            path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+        // The new file keeps the old one's permissions, so a save never widens
+        // or narrows who may read it.
+        mode_t mode = 0666; // narrowed by the umask for a new file
+        struct stat old {};
+        const bool hadOld = examine(path, old, link) == 0 && S_ISREG(old.st_mode);
+        if (hadOld) mode = old.st_mode & 07777;
+
+        const std::filesystem::path dir = folderOf(path);
         static unsigned counter = 0;
         Fd fd;
         for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
@@ -81,25 +145,18 @@ AtomicWrite writeFileAtomically(const std::filesystem::path& path,
         }
         if (!fd) {
             temp.clear();
-            return failure("no free temporary file name in " + dir.string());
+            return failure("cannot find a free temporary file name in " + dir.string());
         }
         if (hadOld) ::fchmod(fd.get(), mode); // the umask must not narrow an old file's permissions
 
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return failure("writing failed: " + describe(errno));
-            }
-            done += static_cast<std::size_t>(n);
-        }
+        if (!writeAll(fd.get(), bytes)) return failure("write failed: " + describe(errno));
         if (::fsync(fd.get()) != 0) return failure("flushing to disk failed: " + describe(errno));
         if (!fd.close()) return failure("closing failed: " + describe(errno));
         if (::rename(temp.c_str(), path.c_str()) != 0)
             return failure("cannot replace the file: " + describe(errno));
         temp.clear();
-        // The rename is durable only once the folder is on disk too.
+        // The rename is durable only once the folder is on disk too. Not every
+        // file system can flush a folder; the file is replaced either way.
         Fd folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (folder) ::fsync(folder.get());
         return AtomicWrite{true, {}};
@@ -108,34 +165,24 @@ AtomicWrite writeFileAtomically(const std::filesystem::path& path,
     }
 }
 
-int removeStaleTemporaries(const std::filesystem::path& path) noexcept {
+int removeStaleTemporaries(const std::filesystem::path& path, OwnTemporaries own) noexcept {
     int removed = 0;
     try {
-        const std::filesystem::path dir =
-            path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
-        const std::string prefix = path.filename().string() + kTempMark;
+        const std::string name = path.filename().string();
+        if (name.empty()) return 0;
         std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind(prefix, 0) != 0) continue;
-            // "<pid>-<n>": only a temporary file of a process that is gone is stale.
-            const std::string rest = name.substr(prefix.size());
-            const std::size_t dash = rest.find('-');
-            if (dash == std::string::npos || dash == 0) continue;
-            long pid = 0;
-            bool digits = true;
-            for (std::size_t i = 0; i < dash; ++i) {
-                if (rest[i] < '0' || rest[i] > '9' || pid > 10'000'000) {
-                    digits = false;
-                    break;
-                }
-                pid = pid * 10 + (rest[i] - '0');
-            }
-            if (!digits || pid <= 0) continue;
-            if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)
-                continue; // still running
-            std::error_code rm;
-            if (entry.is_regular_file(rm) && std::filesystem::remove(entry.path(), rm)) ++removed;
+        for (const auto& entry : std::filesystem::directory_iterator(folderOf(path), ec)) {
+            const auto owner = temporaryOwner(entry.path().filename().string(), name);
+            if (!owner || *owner <= 0) continue;
+            const bool ours = *owner == ::getpid();
+            // Another run may be saving right now (or one we may not signal);
+            // its file stays.
+            if (!(ours && own == OwnTemporaries::Removed) &&
+                (::kill(*owner, 0) == 0 || errno != ESRCH))
+                continue;
+            struct stat st {};
+            if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            if (::unlink(entry.path().c_str()) == 0) ++removed;
         }
     } catch (...) {
     }

@@ -1,16 +1,15 @@
 #include "game/frontend/progress_file.h"
 
-#include "engine/core/log.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <optional>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/core/log.h"
+#include "engine/services/atomic_file.h"
 
 namespace {
 
@@ -55,19 +54,6 @@ void syncDirectory(const std::filesystem::path& dir) {
     if (fd) ::fsync(fd.get());
 }
 
-bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += std::size_t(n);
-    }
-    return true;
-}
-
 // Renames without ever replacing an existing file; false with errno set.
 bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
@@ -97,64 +83,16 @@ std::string utcStamp() {
     return text;
 }
 
-// What a thing that is not a regular file is, for messages.
-std::string kindOf(const struct stat& st) {
-    if (S_ISDIR(st.st_mode)) return "is a directory";
-    if (S_ISFIFO(st.st_mode)) return "is a named pipe";
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "is a device";
-    if (S_ISSOCK(st.st_mode)) return "is a socket";
-    return "is not a regular file";
-}
-
-// "<name>.tmp-<pid>-<n>", the names save() gives its temporary files; the pid
-// when `entry` is one of them for `name`.
-std::optional<pid_t> temporaryOwner(const std::string& entry, const std::string& name) {
-    const std::string prefix = name + ".tmp-";
-    if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0)
-        return std::nullopt;
-    const std::string rest = entry.substr(prefix.size());
-    const auto dash = rest.find('-');
-    if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size()) return std::nullopt;
-    if (rest.find_first_not_of("0123456789-") != std::string::npos ||
-        rest.find('-', dash + 1) != std::string::npos || dash > 9)
-        return std::nullopt;
-    return static_cast<pid_t>(std::stol(rest.substr(0, dash)));
-}
-
 } // namespace
 
 std::string ProgressFile::obstruction(const std::filesystem::path& path) noexcept {
-    try {
-        struct stat st;
-        if (::stat(path.c_str(), &st) != 0) {
-            // Nothing there, or a link to nothing: a save makes the file.
-            if (errno == ENOENT) return {};
-            return "cannot be examined (" + describeErrno(errno) + ")";
-        }
-        return S_ISREG(st.st_mode) ? std::string() : kindOf(st) + ", not a regular file";
-    } catch (...) {
-        return "cannot be examined";
-    }
+    return engine::fileObstruction(path, engine::LinkAtPath::CountsAsItsTarget);
 }
 
 int ProgressFile::removeStaleTemporaries(const std::filesystem::path& path) noexcept {
-    int removed = 0;
-    try {
-        const std::string name = path.filename().string();
-        if (name.empty()) return 0;
-        std::error_code code;
-        for (const auto& entry : std::filesystem::directory_iterator(directoryOf(path), code)) {
-            const auto owner = temporaryOwner(entry.path().filename().string(), name);
-            if (!owner) continue;
-            // Another copy of the game may be saving right now; its file stays.
-            if (*owner != ::getpid() && (::kill(*owner, 0) == 0 || errno != ESRCH)) continue;
-            struct stat st;
-            if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-            if (::unlink(entry.path().c_str()) == 0) ++removed;
-        }
-    } catch (...) {
-    }
-    return removed;
+    // Called at start, before this run saves: a temporary with our own pid is
+    // an earlier run's that had the same pid.
+    return engine::removeStaleTemporaries(path, engine::OwnTemporaries::Removed);
 }
 
 ProgressFile::ReadResult ProgressFile::read(const std::filesystem::path& path) noexcept {
@@ -173,7 +111,8 @@ ProgressFile::ReadResult ProgressFile::read(const std::filesystem::path& path) n
         if (::fstat(fd.get(), &st) != 0)
             return failure(Status::Unreadable, "cannot examine it: " + describeErrno(errno));
         if (!S_ISREG(st.st_mode))
-            return failure(Status::Unreadable, kindOf(st) + ", not a regular file");
+            return failure(Status::Unreadable,
+                           engine::fileKind(st.st_mode) + ", not a regular file");
         if (std::uintmax_t(st.st_size) > kMaxFileSize)
             return failure(Status::Unreadable, "is " + std::to_string(st.st_size) +
                                                    " bytes, far larger than any progress file");
@@ -216,59 +155,15 @@ ProgressFile::Status ProgressFile::load(const std::filesystem::path& path,
 ProgressFile::SaveResult ProgressFile::save(const std::filesystem::path& path,
                                             const std::shared_ptr<LevelData>& data,
                                             std::string_view library) noexcept {
-    std::filesystem::path temp;
     try {
-        auto failure = [&](const std::string& what) {
-            if (!temp.empty()) ::unlink(temp.c_str());
-            return SaveResult{false, path.string() + ": " + what};
-        };
-        if (path.filename().empty()) return failure("names a directory, not a file");
-        // A directory, pipe or device there is not ours to replace.
-        if (std::string blocked = obstruction(path); !blocked.empty())
-            return failure(blocked + "; leaving it in place");
-
         std::vector<std::uint8_t> bytes;
         if (data) bytes = writeLevelData(*data, library);
-
-        // A new file keeps the old one's permissions, so a save never widens
-        // or narrows who may read the player's progress.
-        mode_t mode = 0666;
-        struct stat old;
-        bool hadOld = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-        if (hadOld) mode = old.st_mode & 07777;
-
-        auto dir = directoryOf(path);
-        static unsigned counter = 0;
-        Fd fd;
-        for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
-            temp = dir / (path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                          std::to_string(++counter));
-            fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-            if (!fd) {
-                int error = errno;
-                if (error == EEXIST) continue;
-                temp.clear(); // nothing was created
-                return failure("cannot create a temporary file in " + dir.string() + ": " +
-                               describeErrno(error));
-            }
-        }
-        if (!fd) {
-            temp.clear();
-            return failure("cannot find a free temporary file name in " + dir.string());
-        }
-        if (hadOld) ::fchmod(fd.get(), mode); // the umask must not narrow it
-
-        if (!writeAll(fd.get(), bytes)) return failure("write failed: " + describeErrno(errno));
-        if (::fsync(fd.get()) != 0)
-            return failure("flushing to disk failed: " + describeErrno(errno));
-        if (!fd.close()) return failure("closing failed: " + describeErrno(errno));
-        if (::rename(temp.c_str(), path.c_str()) != 0)
-            return failure("cannot replace the file: " + describeErrno(errno));
-        temp.clear();
-        syncDirectory(dir);
-        return SaveResult{true, {}};
+        // A link to the progress file is followed for the check and then
+        // replaced by the saved file.
+        engine::AtomicWrite w =
+            engine::writeFileAtomically(path, bytes, engine::LinkAtPath::CountsAsItsTarget);
+        return SaveResult{w.ok, std::move(w.error)};
     } catch (...) {
-        if (!temp.empty()) ::unlink(temp.c_str());
         return SaveResult{false, path.string() + ": out of memory while saving"};
     }
 }

@@ -71,8 +71,8 @@ struct ProgressFile {
     static std::string obstruction(const std::filesystem::path& path) noexcept;
 
     // Removes the temporary files that interrupted saves of `path` left beside
-    // it (save()'s own "<name>.tmp-<pid>-<n>", of no running process); returns
-    // how many went.
+    // it (save()'s own "<name>.tmp-<pid>-<n>", of no running process, or of
+    // this one's pid: called before this run saves); returns how many went.
     static int removeStaleTemporaries(const std::filesystem::path& path) noexcept;
 
     // Larger files are refused unread: no progress file comes near it.

@@ -49,18 +49,46 @@ TEST(AtomicFile, LeavesAnythingButARegularFileAloneAndSaysSo) {
     EXPECT_FALSE(writeFileAtomically(dir / "missing" / "file", kBytes).ok);
 }
 
+TEST(AtomicFile, ALinkIsRefusedOrReplacedAsAskedAndItsTargetIsNeverWritten) {
+    TempDir dir;
+    { std::ofstream(dir / "real") << "old"; }
+    std::filesystem::create_symlink(dir / "real", dir / "link");
+    std::filesystem::create_symlink("/dev/null", dir / "device");
+    const AtomicWrite refused = writeFileAtomically(dir / "link", kBytes);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.error.find("is a symbolic link"), std::string::npos) << refused.error;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link"));
+
+    const AtomicWrite followed =
+        writeFileAtomically(dir / "device", kBytes, LinkAtPath::CountsAsItsTarget);
+    EXPECT_NE(followed.error.find("is a device"), std::string::npos) << followed.error;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "device"));
+
+    ASSERT_TRUE(writeFileAtomically(dir / "link", kBytes, LinkAtPath::CountsAsItsTarget).ok);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "link"));
+    EXPECT_EQ(slurp(dir / "link"), "ride");
+    EXPECT_EQ(slurp(dir / "real"), "old");
+}
+
 TEST(AtomicFile, RemovesOnlyTheTemporariesOfProcessesThatAreGone) {
     TempDir dir;
     const auto file = dir / "best.ghost";
     // 4194999 is above the largest pid Linux hands out; our own pid is alive.
     const std::string gone = "best.ghost.tmp-4194999-3",
                       mine = "best.ghost.tmp-" + std::to_string(::getpid()) + "-1";
-    for (const std::string& name :
-         {gone, mine, std::string("best.ghost.tmp-x-1"), std::string("other.tmp-4194999-1")})
+    const std::vector<std::string> foreign = {"best.ghost.tmp-x-1", "best.ghost.tmp-4194999-x",
+                                              "best.ghost.tmp-4194999-", "other.tmp-4194999-1"};
+    for (const std::string& name : {gone, mine})
         std::ofstream(dir / name) << "partial";
+    for (const std::string& name : foreign)
+        std::ofstream(dir / name) << "not ours";
     EXPECT_EQ(removeStaleTemporaries(file), 1);
     EXPECT_FALSE(std::filesystem::exists(dir / gone));
     EXPECT_TRUE(std::filesystem::exists(dir / mine));
-    EXPECT_TRUE(std::filesystem::exists(dir / "best.ghost.tmp-x-1"));
-    EXPECT_TRUE(std::filesystem::exists(dir / "other.tmp-4194999-1"));
+    // At start nothing of this run is being saved: a temporary with our pid
+    // is an earlier run's.
+    EXPECT_EQ(removeStaleTemporaries(file, OwnTemporaries::Removed), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / mine));
+    for (const std::string& name : foreign)
+        EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
 }
