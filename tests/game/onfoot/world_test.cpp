@@ -28,33 +28,12 @@
 #include "game/onfoot/spawn_player_c.h"
 #include "game/onfoot/switch_aim_mode_c.h"
 #include "game/onfoot/teleporter_c.h"
+#include "tests/support/game_test.h"
 
 using namespace engine;
 
 namespace {
-constexpr double kFrame = 1.0 / 60.0;
-
-struct WorldTest : ::testing::Test {
-    std::unique_ptr<Engine> engine;
-    void SetUp() override {
-        Prefs::install(PreferenceStore::inMemory());
-        VirtualInput::reset();
-        Log::clear();
-        GlobalConditionC::freezePlayer = false;
-        GlobalConditionC::eventVar = {};
-        SpawnPlayerC::onLoadGame = false;
-        engine = std::make_unique<Engine>();
-    }
-    void TearDown() override {
-        engine.reset();
-        VirtualInput::reset();
-        Prefs::install(nullptr);
-        GlobalConditionC::freezePlayer = false;
-        GlobalConditionC::eventVar = {};
-        SpawnPlayerC::onLoadGame = false;
-    }
-    void frames(int n) { engine->runFrames(n, kFrame); }
-};
+using WorldTest = test::EngineTest;
 
 ObjectTemplate walker() {
     return ObjectTemplate{

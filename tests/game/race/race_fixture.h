@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/virtual_input.h"
@@ -15,28 +13,15 @@
 #include "game/race/quest_manager.h"
 #include "game/scenes/race_runner.h"
 #include "game/scenes/scenes.h"
+#include "tests/support/game_test.h"
 
 namespace test {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-struct RaceFixture : ::testing::Test {
-    std::unique_ptr<engine::Engine> engine;
-
+struct RaceFixture : GameScenesTest {
     void SetUp() override {
-        engine.reset(); // one engine at a time
-        engine::Prefs::install(engine::PreferenceStore::inMemory());
+        GameScenesTest::SetUp();
         // The hints have been seen: races run at full speed unless a test asks.
         engine::Prefs::setInt(prefs::Tutorial, 1);
-        engine::Log::clear();
-        engine::VirtualInput::reset();
-        engine = std::make_unique<engine::Engine>();
-        registerGameScenes(*engine);
-    }
-    void TearDown() override {
-        engine.reset();
-        engine::VirtualInput::reset();
-        engine::Prefs::install(nullptr);
     }
     QuestManager& open(int level) {
         engine::Prefs::setInt(prefs::CurrentLevel, level);
@@ -44,14 +29,7 @@ struct RaceFixture : ::testing::Test {
         return *QuestManager::ins;
     }
     // Confirms the instruction panel as a player does.
-    void start() {
-        engine->runFrame(kFrame);
-        ASSERT_TRUE(pressButton("ButtonsBtn"));
-        engine->runFrame(kFrame);
-        ASSERT_TRUE(pressButton("StartBtn"));
-    }
-    void frames(int n) { engine->runFrames(n, kFrame); }
-    void seconds(double s) { engine->runFor(s, kFrame); }
+    void start() { startFromTheGoalsPanel(*engine); }
 };
 
 } // namespace test

@@ -2,35 +2,21 @@
 // the shop's mount on show turns on its own and follows a drag.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
 #include "engine/input/virtual_input.h"
 #include "engine/render/camera.h"
-#include "engine/services/preferences.h"
 #include "game/effects/rotate_controller.h"
 #include "game/effects/rotate_object_with_swipe.h"
-#include "game/scenes/scenes.h"
+#include "tests/support/game_test.h"
 
 using namespace engine;
 
 namespace {
 
-struct FrontEndEffects : ::testing::Test {
-    std::unique_ptr<Engine> engine;
+struct FrontEndEffects : test::GameScenesTest {
     void SetUp() override {
-        Prefs::install(PreferenceStore::inMemory());
-        Log::clear();
-        VirtualInput::reset();
-        engine = std::make_unique<Engine>();
-        registerGameScenes(*engine);
-        engine->openScene("MainMenu");
-    }
-    void TearDown() override {
-        engine.reset();
-        VirtualInput::reset();
-        Prefs::install(nullptr);
+        GameScenesTest::SetUp();
+        open("MainMenu");
     }
 };
 

@@ -1,10 +1,7 @@
 // The effects placed on the Savana track, as a rider meets them.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/input/virtual_input.h"
 #include "engine/render/camera.h"
@@ -18,37 +15,23 @@
 #include "game/race/quest_manager.h"
 #include "game/scenes/effects_placements.h"
 #include "game/scenes/race_runner.h"
-#include "game/scenes/scenes.h"
 #include "game/scenes/track_def.h"
 #include "game/scenes/tracks.h"
+#include "tests/support/game_test.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using test::kFrame;
 
-struct RaceEffects : ::testing::Test {
-    std::unique_ptr<Engine> engine;
+struct RaceEffects : test::GameScenesTest {
     void SetUp() override {
-        Prefs::install(PreferenceStore::inMemory());
-        Log::clear();
-        VirtualInput::reset();
-        engine = std::make_unique<Engine>();
-        registerGameScenes(*engine);
-        Prefs::setInt(prefs::CurrentLevel, 1);
-        engine->openScene("Savana");
-    }
-    void TearDown() override {
-        engine.reset();
-        VirtualInput::reset();
-        Prefs::install(nullptr);
+        GameScenesTest::SetUp();
+        open("Savana", 1);
     }
     void startRace() {
-        engine->runFrame(kFrame);
-        ASSERT_TRUE(pressButton("ButtonsBtn"));
-        engine->runFrame(kFrame);
-        ASSERT_TRUE(pressButton("StartBtn"));
+        ASSERT_NO_FATAL_FAILURE(test::startFromTheGoalsPanel(*engine));
         engine->runFor(5.0, kFrame); // the countdown, then a little riding
     }
 };

@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
 #include "engine/input/virtual_input.h"
 #include "engine/services/preferences.h"
 #include "engine/ui/text.h"
@@ -16,43 +14,27 @@
 #include "game/race/quest_manager.h"
 #include "game/scenes/race_hud.h"
 #include "game/scenes/race_runner.h"
-#include "game/scenes/scenes.h"
 #include "game/scenes/track_def.h"
 #include "game/scenes/tracks.h"
+#include "tests/support/game_test.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using test::kFrame;
 
-struct RaceHud : ::testing::Test {
-    std::unique_ptr<Engine> engine;
+struct RaceHud : test::GameScenesTest {
     void SetUp() override {
-        Prefs::install(PreferenceStore::inMemory());
-        Log::clear();
-        VirtualInput::reset();
-        engine = std::make_unique<Engine>();
-        registerGameScenes(*engine);
+        GameScenesTest::SetUp();
         // The tutorial has been seen: it would slow the race and take the keys.
         Prefs::setInt(prefs::Tutorial, 1);
-        Prefs::setInt(prefs::CurrentLevel, 1);
-        engine->openScene("Savana");
-        engine->runFrame(kFrame);
-        EXPECT_TRUE(pressButton("ButtonsBtn"));
-        engine->runFrame(kFrame);
-        EXPECT_TRUE(pressButton("StartBtn"));
+        ASSERT_NO_FATAL_FAILURE(open("Savana", 1));
+        ASSERT_NO_FATAL_FAILURE(test::startFromTheGoalsPanel(*engine));
         // The countdown (slower while the first level's tutorial runs).
-        for (int i = 0; i < 60 * 60 && !(MountControllerC::ins && MountControllerC::ins->StartRace);
-             ++i)
-            engine->runFrame(kFrame);
+        until([] { return MountControllerC::ins && MountControllerC::ins->StartRace; }, 60.0);
         ASSERT_NE(MountControllerC::ins.get(), nullptr);
         ASSERT_TRUE(MountControllerC::ins->StartRace);
-    }
-    void TearDown() override {
-        engine.reset();
-        VirtualInput::reset();
-        Prefs::install(nullptr);
     }
     std::string text(const char* object) {
         GameObject* g = findObject(object);

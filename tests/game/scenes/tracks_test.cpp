@@ -4,12 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <set>
 
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
-#include "engine/input/virtual_input.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -22,34 +19,21 @@
 #include "game/race/quest_manager.h"
 #include "game/scenes/level_table.h"
 #include "game/scenes/race_runner.h"
-#include "game/scenes/scenes.h"
 #include "game/scenes/stable.h"
 #include "game/scenes/track_def.h"
 #include "game/scenes/track_scene.h"
 #include "game/scenes/tracks.h"
+#include "tests/support/game_test.h"
 
 using namespace engine;
 
 namespace {
-constexpr double kFrame = 1.0 / 60.0;
+using test::kFrame;
 
-struct Tracks : ::testing::Test {
-    std::unique_ptr<Engine> engine;
-    void SetUp() override {
-        Prefs::install(PreferenceStore::inMemory());
-        Log::clear();
-        VirtualInput::reset();
-        engine = std::make_unique<Engine>();
-        registerGameScenes(*engine);
-    }
-    void TearDown() override {
-        engine.reset();
-        VirtualInput::reset();
-        Prefs::install(nullptr);
-    }
+struct Tracks : test::GameScenesTest {
+    // Opens `scene` on `level` and runs its first frame.
     void open(const std::string& scene, int level) {
-        Prefs::setInt(prefs::CurrentLevel, level);
-        ASSERT_TRUE(engine->openScene(scene));
+        ASSERT_NO_FATAL_FAILURE(GameScenesTest::open(scene, level));
         engine->runFrame(kFrame);
     }
 };

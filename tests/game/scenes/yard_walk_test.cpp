@@ -5,13 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
 #include "engine/input/scripted_input.h"
 #include "engine/input/virtual_input.h"
-#include "engine/services/preferences.h"
 #include "engine/ui/text.h"
 #include "game/kit/ally_ai_c.h"
 #include "game/kit/character_attack_c.h"
@@ -22,44 +19,14 @@
 #include "game/onfoot/enemy_health_c.h"
 #include "game/onfoot/global_condition_c.h"
 #include "game/opponents/race_controller.h"
-#include "game/scenes/scenes.h"
 #include "game/scenes/yard_parts.h"
+#include "tests/support/game_test.h"
 
 using namespace engine;
 
 namespace {
-constexpr double kFrame = 1.0 / 60.0;
-
-struct YardTest : ::testing::Test {
-    std::unique_ptr<Engine> engine;
-    void SetUp() override {
-        Prefs::install(PreferenceStore::inMemory());
-        Log::clear();
-        VirtualInput::reset();
-        GlobalConditionC::freezePlayer = false;
-        GlobalConditionC::eventVar = {};
-        engine = std::make_unique<Engine>();
-        registerGameScenes(*engine);
-        ASSERT_TRUE(engine->openScene("Start"));
-        engine->runFrame(kFrame);
-    }
-    void TearDown() override {
-        engine.reset();
-        VirtualInput::reset();
-        Prefs::install(nullptr);
-        GlobalConditionC::freezePlayer = false;
-        GlobalConditionC::eventVar = {};
-    }
-    GameObject* player() const { return findWithTag("Player"); }
-    // Runs frames until `done` holds, at most `seconds` of game time.
-    template <class F> bool until(F done, double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
-            if (done()) return true;
-            engine->runFrame(kFrame);
-        }
-        return done();
-    }
-};
+using test::kFrame;
+using YardTest = test::StartYardTest;
 
 // Steers the walking player towards a point: the camera turns the player to
 // its heading while it moves, so the mouse does the turning, as a player would.

@@ -2,47 +2,15 @@
 // and a fallen rider coming back at the spawn.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
-#include "engine/input/virtual_input.h"
-#include "engine/services/preferences.h"
 #include "game/kit/character_status_c.h"
-#include "game/onfoot/global_condition_c.h"
-#include "game/scenes/scenes.h"
+#include "tests/support/game_test.h"
 
 using namespace engine;
 
 namespace {
-constexpr double kFrame = 1.0 / 60.0;
-
-struct WildsTest : ::testing::Test {
-    std::unique_ptr<Engine> engine;
-    void SetUp() override {
-        Prefs::install(PreferenceStore::inMemory());
-        Log::clear();
-        VirtualInput::reset();
-        GlobalConditionC::freezePlayer = false;
-        engine = std::make_unique<Engine>();
-        registerGameScenes(*engine);
-        ASSERT_TRUE(engine->openScene("Start"));
-        engine->runFrame(kFrame);
-    }
-    void TearDown() override {
-        engine.reset();
-        VirtualInput::reset();
-        Prefs::install(nullptr);
-    }
-    GameObject* player() const { return findWithTag("Player"); }
-    template <class F> bool until(F done, double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
-            if (done()) return true;
-            engine->runFrame(kFrame);
-        }
-        return done();
-    }
-};
+using test::kFrame;
+using WildsTest = test::StartYardTest;
 } // namespace
 
 TEST_F(WildsTest, TheWildsHurtWithThornsAndBoarsAndAFallenRiderComesBackAtTheSpawn) {
