@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh.h"
 #include "game/frontend/level_manger.h"
 
 using namespace engine;
@@ -93,6 +94,24 @@ GameObject& levelProgression(int totalLevels) {
     m.parentSecond = Ref<GameObject>(spare);
     m.IconTemplate = ObjectTemplate{"LevelIcon", kIdentity, [](GameObject&) {}};
     return g;
+}
+
+std::shared_ptr<Mesh> upFacingStrip(const std::string& name, std::vector<Vec3> pos,
+                                    std::vector<Vec3> nrm, std::vector<Vec2> uv) {
+    std::vector<std::uint32_t> idx;
+    auto tri = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        if (glm::cross(pos[b] - pos[a], pos[c] - pos[a]).y < 0.0f) std::swap(b, c);
+        idx.insert(idx.end(), {a, b, c});
+    };
+    const int quads = static_cast<int>(pos.size() / 2) - 1;
+    for (int i = 0; i < quads; ++i) {
+        const auto a = static_cast<std::uint32_t>(2 * i);
+        tri(a, a + 1, a + 2);
+        tri(a + 1, a + 3, a + 2);
+    }
+    auto m = std::make_shared<Mesh>(name);
+    m->set(std::move(pos), std::move(nrm), std::move(uv), std::move(idx));
+    return m;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/render/color.h"
@@ -11,7 +12,8 @@
 
 namespace engine {
 class AnimatorController;
-}
+class Mesh;
+} // namespace engine
 
 namespace scenes {
 
@@ -30,6 +32,12 @@ engine::GameObject& sun(const engine::Vec3& eulerDegrees, engine::Color colour,
 // hills (flat at 0 when empty): each piece reaches a little below it.
 engine::GameObject& courseWalls(const Track& course, float offset, float height = 12.0f,
                                 const std::function<float(float at)>& groundAt = {});
+
+// A strip of quads between successive pairs of vertices (left, right, left,
+// right, ...), every face wound to look up: the course's surface and ribbons.
+std::shared_ptr<engine::Mesh> upFacingStrip(const std::string& name, std::vector<engine::Vec3> pos,
+                                            std::vector<engine::Vec3> nrm,
+                                            std::vector<engine::Vec2> uv);
 
 // Level progression: the first one made in a run lives for the whole run.
 engine::GameObject& levelProgression(int totalLevels);

@@ -26,6 +26,7 @@
 #include "game/effects/shift_uv.h"
 #include "game/effects/switch_camera.h"
 #include "game/effects/up_down_object_c.h"
+#include "game/scenes/common.h"
 
 using namespace engine;
 using content::part;
@@ -137,7 +138,6 @@ namespace {
 std::shared_ptr<Mesh> ribbon(const Track& t, float width, float y) {
     std::vector<Vec3> pos, nrm;
     std::vector<Vec2> uv;
-    std::vector<std::uint32_t> idx;
     const int n = std::max(3, static_cast<int>(t.length() / 4.0f));
     for (int i = 0; i <= n; ++i) {
         const float at = t.length() * static_cast<float>(i) / static_cast<float>(n);
@@ -146,18 +146,7 @@ std::shared_ptr<Mesh> ribbon(const Track& t, float width, float y) {
         nrm.insert(nrm.end(), {kUp, kUp});
         uv.insert(uv.end(), {Vec2(0.0f, at), Vec2(1.0f, at)});
     }
-    auto tri = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-        if (glm::cross(pos[b] - pos[a], pos[c] - pos[a]).y < 0.0f) std::swap(b, c); // face up
-        idx.insert(idx.end(), {a, b, c});
-    };
-    for (int i = 0; i < n; ++i) {
-        const auto a = static_cast<std::uint32_t>(2 * i);
-        tri(a, a + 1, a + 2);
-        tri(a + 1, a + 3, a + 2);
-    }
-    auto m = std::make_shared<Mesh>("MinimapCourse");
-    m->set(std::move(pos), std::move(nrm), std::move(uv), std::move(idx));
-    return m;
+    return scenes::upFacingStrip("MinimapCourse", std::move(pos), std::move(nrm), std::move(uv));
 }
 
 constexpr float kMapCameraHeight = 100.0f; // the minimap's layer lies below it

@@ -7,6 +7,7 @@
 
 #include "engine/render/mesh_renderer.h"
 #include "game/content/models.h"
+#include "game/scenes/common.h"
 #include "game/scenes/effects_placements.h"
 #include "game/scenes/stable.h"
 #include "game/scenes/track_def.h"
@@ -112,7 +113,6 @@ bool inClearing(const TrackDef& def, float x, float z) {
 std::shared_ptr<Mesh> waterMesh(const TrackDef& def) {
     std::vector<Vec3> pos, nrm;
     std::vector<Vec2> uv;
-    std::vector<std::uint32_t> idx;
     const float from = def.ground.min.y, to = def.ground.max.y;
     const int n = static_cast<int>((to - from) / 2.0f);
     for (int i = 0; i <= n; ++i) {
@@ -132,13 +132,7 @@ std::shared_ptr<Mesh> waterMesh(const TrackDef& def) {
         uv.emplace_back(0.0f, z / 8.0f);
         uv.emplace_back(1.0f, z / 8.0f);
     }
-    for (int i = 0; i < n; ++i) {
-        const auto a = static_cast<std::uint32_t>(2 * i);
-        idx.insert(idx.end(), {a, a + 2, a + 1, a + 1, a + 2, a + 3});
-    }
-    auto m = std::make_shared<Mesh>("Stream");
-    m->set(std::move(pos), std::move(nrm), std::move(uv), std::move(idx));
-    return m;
+    return scenes::upFacingStrip("Stream", std::move(pos), std::move(nrm), std::move(uv));
 }
 
 void scenery(TrackWorld& world) {

@@ -131,7 +131,6 @@ GameObject& mapLandscape(float length) {
     // The river: a ribbon winding along the bottom of the view.
     std::vector<Vec3> pos, nrm;
     std::vector<Vec2> uv;
-    std::vector<std::uint32_t> idx;
     for (float x = -130.0f; x <= length + 130.0f; x += 4.0f) {
         const float z = -27.0f + 4.0f * std::sin(x / 21.0f) + 2.0f * std::sin(x / 7.3f);
         for (float side : {-1.0f, 1.0f}) {
@@ -140,10 +139,7 @@ GameObject& mapLandscape(float length) {
             uv.emplace_back(x / 10.0f, side);
         }
     }
-    for (std::uint32_t i = 0; i + 3 < pos.size(); i += 2)
-        idx.insert(idx.end(), {i, i + 1, i + 2, i + 1, i + 3, i + 2});
-    auto river = std::make_shared<Mesh>("MapRiver");
-    river->set(std::move(pos), std::move(nrm), std::move(uv), std::move(idx));
+    auto river = scenes::upFacingStrip("MapRiver", std::move(pos), std::move(nrm), std::move(uv));
     GameObject& water = createObject("River", &land.transform());
     water.addComponent<MeshFilter>(river);
     water.addComponent<MeshRenderer>(content::material("mapRiver", {0.32f, 0.55f, 0.78f, 1}));

@@ -119,7 +119,6 @@ std::shared_ptr<Mesh> trackSurface(const TrackDef& def, float half, int points, 
     const Track& t = def.line();
     std::vector<Vec3> pos, nrm;
     std::vector<Vec2> uv;
-    std::vector<std::uint32_t> idx;
     const int n = std::max(3, points);
     for (int i = 0; i <= n; ++i) {
         const float at = t.length() * static_cast<float>(i) / static_cast<float>(n);
@@ -130,19 +129,7 @@ std::shared_ptr<Mesh> trackSurface(const TrackDef& def, float half, int points, 
         uv.emplace_back(0.0f, at / 6.0f);
         uv.emplace_back(2.0f, at / 6.0f);
     }
-    auto tri = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-        // Wind every face so that it looks up.
-        if (glm::cross(pos[b] - pos[a], pos[c] - pos[a]).y < 0.0f) std::swap(b, c);
-        idx.insert(idx.end(), {a, b, c});
-    };
-    for (int i = 0; i < n; ++i) {
-        const auto a = static_cast<std::uint32_t>(2 * i);
-        tri(a, a + 1, a + 2);
-        tri(a + 1, a + 3, a + 2);
-    }
-    auto m = std::make_shared<Mesh>("TrackSurface");
-    m->set(std::move(pos), std::move(nrm), std::move(uv), std::move(idx));
-    return m;
+    return scenes::upFacingStrip("TrackSurface", std::move(pos), std::move(nrm), std::move(uv));
 }
 
 // The ground (named "Terrain", which wandering animals walk on without
