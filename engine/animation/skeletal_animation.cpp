@@ -91,6 +91,12 @@ void SkeletalAnimation::evaluate() {
     float total = 0.0f;
     for (const Entry& e : clips_) {
         if (e.weight <= 0.0f) continue;
+        if (total == 0.0f) {
+            // The first clip is the mix so far, whatever its weight.
+            e.clip->sample(e.time * e.clip->length(), pose_);
+            total = e.weight;
+            continue;
+        }
         scratch_ = skeleton_->restPose();
         e.clip->sample(e.time * e.clip->length(), scratch_);
         total += e.weight;

@@ -7,6 +7,11 @@
 
 namespace engine {
 
+namespace {
+// cos(10 degrees): rotation keys closer than 20 degrees apart.
+constexpr float kNearKeys = 0.98481f;
+} // namespace
+
 SkeletalClip::SkeletalClip(std::string name, float length, bool loop)
     : name_(std::move(name)), length_(std::max(length, 1e-4f)), loop_(loop) {}
 
@@ -31,12 +36,14 @@ bool SkeletalClip::setTrack(Track track) {
     }
     for (Quat& q : track.rotations)
         q = glm::normalize(q);
-    for (Track& t : tracks_)
-        if (t.bone == track.bone) {
-            t = std::move(track);
-            return true;
-        }
-    tracks_.push_back(std::move(track));
+    auto same = std::find_if(tracks_.begin(), tracks_.end(),
+                             [&](const Track& t) { return t.bone == track.bone; });
+    if (same != tracks_.end())
+        *same = std::move(track);
+    else
+        tracks_.push_back(std::move(track));
+    sharedTimes_ = std::all_of(tracks_.begin(), tracks_.end(),
+                               [&](const Track& t) { return t.times == tracks_.front().times; });
     return true;
 }
 
@@ -46,21 +53,34 @@ void SkeletalClip::sample(float time, Pose& pose) const {
         if (time < 0.0f) time += length_;
     } else
         time = std::clamp(time, 0.0f, length_);
+    // Clips made from evenly spaced poses key every bone at the same times:
+    // then the keys either side are found once for all of them.
+    Between shared{};
+    if (sharedTimes_ && !tracks_.empty()) shared = between(tracks_.front().times, time);
     for (const Track& t : tracks_) {
         if (t.bone >= static_cast<int>(pose.size())) continue;
         BonePose& bp = pose[static_cast<std::size_t>(t.bone)];
-        const auto& times = t.times;
-        const auto next = std::upper_bound(times.begin(), times.end(), time);
-        std::size_t b = static_cast<std::size_t>(next - times.begin());
-        std::size_t a = b == 0 ? 0 : b - 1;
-        if (b >= times.size()) b = times.size() - 1;
-        float f = 0.0f;
-        if (b != a) f = (time - times[a]) / (times[b] - times[a]);
-        Quat qb = t.rotations[b];
-        if (glm::dot(t.rotations[a], qb) < 0.0f) qb = -qb;
-        bp.rotation = glm::normalize(glm::slerp(t.rotations[a], qb, f));
-        if (!t.positions.empty()) bp.position = glm::mix(t.positions[a], t.positions[b], f);
+        const Between k = sharedTimes_ ? shared : between(t.times, time);
+        const Quat& qa = t.rotations[k.a];
+        Quat qb = t.rotations[k.b];
+        float cosHalf = glm::dot(qa, qb);
+        if (cosHalf < 0.0f) qb = -qb, cosHalf = -cosHalf;
+        // Keys less than 20 degrees apart blend linearly: at most 0.04 degrees
+        // off the arc, and far cheaper than following it; wider ones follow it.
+        bp.rotation = cosHalf > kNearKeys ? glm::normalize(qa * (1.0f - k.f) + qb * k.f)
+                                          : glm::normalize(glm::slerp(qa, qb, k.f));
+        if (!t.positions.empty()) bp.position = glm::mix(t.positions[k.a], t.positions[k.b], k.f);
     }
+}
+
+SkeletalClip::Between SkeletalClip::between(const std::vector<float>& times, float time) {
+    const auto next = std::upper_bound(times.begin(), times.end(), time);
+    Between k;
+    k.b = static_cast<std::size_t>(next - times.begin());
+    k.a = k.b == 0 ? 0 : k.b - 1;
+    if (k.b >= times.size()) k.b = times.size() - 1;
+    if (k.b != k.a) k.f = (time - times[k.a]) / (times[k.b] - times[k.a]);
+    return k;
 }
 
 SkeletalClip SkeletalClip::fromFunction(std::string name, const Skeleton& skeleton, float length,

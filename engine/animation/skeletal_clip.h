@@ -45,10 +45,18 @@ class SkeletalClip {
                                      const std::function<void(float phase, Pose& pose)>& poseAt);
 
   private:
+    // The keys either side of a time and how far along from the first.
+    struct Between {
+        std::size_t a = 0, b = 0;
+        float f = 0.0f;
+    };
+    static Between between(const std::vector<float>& times, float time);
+
     std::string name_;
     float length_;
     bool loop_;
     std::vector<Track> tracks_;
+    bool sharedTimes_ = true; // every track keyed at the same times
 };
 
 } // namespace engine

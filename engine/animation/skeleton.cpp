@@ -8,7 +8,10 @@
 namespace engine {
 
 Mat4 BonePose::matrix() const {
-    return glm::scale(glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation), scale);
+    // translate * rotate * scale, written out: the rotation's columns scaled.
+    const glm::mat3 r = glm::mat3_cast(rotation);
+    return Mat4(Vec4(r[0] * scale.x, 0.0f), Vec4(r[1] * scale.y, 0.0f), Vec4(r[2] * scale.z, 0.0f),
+                Vec4(position, 1.0f));
 }
 
 int Skeleton::addBone(std::string name, int parent, const Vec3& position, const Quat& rotation) {

@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/recycling_allocator.h"
 #include "engine/physics/character_controller.h"
+#include "engine/physics/convex_sweep.h"
 #include "engine/physics/world_impl.h"
 
 namespace engine::detail {
@@ -186,7 +187,7 @@ struct Mover {
         a.setOrigin(toBt(from));
         b.setOrigin(toBt(from + dir * cast));
         SweepCallback cb(w, self);
-        w.world.convexSweepTest(shape, a, b, cb, 0.0f);
+        convexSweep(w.world, *shape, a, b, cb);
         if (cb.hits.empty()) return out;
         std::sort(cb.hits.begin(), cb.hits.end(),
                   [&](const SweepHit& x, const SweepHit& y) { return w.keyLess(*x.rec, *y.rec); });

@@ -25,25 +25,23 @@ std::string ordinal(int n) {
     return std::to_string(n) + suffix;
 }
 
-namespace {
-
-// Rebuilt every frame from the waypoints, on recycled storage.
-struct Loop {
-    FrameList<Vec3> points;
-    FrameList<float> at; // distance along the loop to each point
+// The opponents' waypoint loop, on the ground plane, measured once.
+struct RacePlace::Loop {
+    std::vector<Vec3> points;
+    std::vector<float> at;   // distance along the loop to each point
+    std::vector<float> span; // from each point to the next
     float length = 0.0f;
 
     explicit Loop(const NPCPatrollingC* npc) {
         if (!npc) return;
         for (const auto& w : npc->waypoints)
             if (const GameObject* g = w.get()) points.push_back(g->transform().position());
-        float run = 0.0f;
         for (std::size_t i = 0; i < points.size(); ++i) {
-            at.push_back(run);
             const Vec3 d = points[(i + 1) % points.size()] - points[i];
-            run += std::sqrt(d.x * d.x + d.z * d.z);
+            at.push_back(length);
+            span.push_back(std::sqrt(d.x * d.x + d.z * d.z));
+            length += span.back();
         }
-        length = run;
     }
     // Distance along the loop of the point nearest to p (on the ground plane).
     float along(Vec3 p) const {
@@ -59,13 +57,14 @@ struct Loop {
             const float d2 = ex * ex + ez * ez;
             if (best < 0.0f || d2 < best) {
                 best = d2;
-                bestAt = at[i] + t * std::sqrt(len2);
+                bestAt = at[i] + t * span[i];
             }
         }
         return bestAt;
     }
 };
 
+namespace {
 void setText(const Ref<Text>& t, const std::string& s) {
     if (Text* x = t.get(); x && x->text() != s) x->setText(s);
 }
@@ -95,7 +94,13 @@ void RacePlace::update() {
         return;
     }
 
-    const Loop loop(rivals.empty() ? nullptr : rivals.front());
+    // The waypoints stand still through a race: measure their loop once.
+    const NPCPatrollingC* first = rivals.empty() ? nullptr : rivals.front();
+    if (!loop_ || loopOf_ != first) {
+        loop_ = std::make_shared<const Loop>(first);
+        loopOf_ = first;
+    }
+    const Loop& loop = *loop_;
     const Vec3 finishAt =
         qm->level().FinishLine ? qm->level().FinishLine->transform().position() : Vec3(0.0f);
     const float start = loop.along(finishAt);

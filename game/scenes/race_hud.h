@@ -13,6 +13,7 @@
 // jumps ("Press Space to jump"), otherwise the keys that steer back onto the
 // course; the keys the player has bound them to, if they changed them.
 
+#include <memory>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -39,6 +40,9 @@ class RacePlace : public engine::Component {
   private:
     int place_ = 0, racers_ = 0;
     bool finished_ = false;
+    struct Loop;
+    std::shared_ptr<const Loop> loop_; // the opponents' waypoints, measured
+    const void* loopOf_ = nullptr;     // the opponent they were read from
 };
 
 class StuckHint : public engine::Component {

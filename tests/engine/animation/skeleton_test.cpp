@@ -130,6 +130,50 @@ TEST(SkeletalClip, SamplesBetweenKeysWrapsLoopsAndHoldsOneShots) {
     EXPECT_TRUE(Log::contains("clip \"swing\""));
 }
 
+TEST(SkeletalClip, TurnsEvenlyBetweenNearAndWideKeysAlike) {
+    // Near keys blend linearly, wide ones along the arc: both must turn at an
+    // even rate, about the keys' own axis.
+    const Skeleton s = leg();
+    const Vec3 axis = glm::normalize(Vec3(1.0f, 0.3f, -0.4f));
+    for (float apart : {5.0f, 19.0f, 25.0f, 60.0f, 170.0f}) {
+        SCOPED_TRACE(apart);
+        SkeletalClip::Track t;
+        t.bone = 1;
+        t.times = {0.0f, 1.0f};
+        t.rotations = {angleAxis(0.0f, axis), angleAxis(apart, axis)};
+        SkeletalClip c("turn", 1.0f, false);
+        ASSERT_TRUE(c.setTrack(t));
+        for (float f : {0.25f, 0.5f, 0.8f}) {
+            Pose p = s.bindPose();
+            c.sample(f, p);
+            EXPECT_NEAR(glm::degrees(glm::angle(p[1].rotation)), f * apart, 0.05f);
+            expectNear(glm::axis(p[1].rotation), axis, 2e-3f);
+        }
+    }
+}
+
+TEST(SkeletalClip, BonesKeyedAtTheirOwnTimesEachFindTheirKeys) {
+    const Skeleton s = leg();
+    SkeletalClip c("mixed", 1.0f, false);
+    SkeletalClip::Track knee;
+    knee.bone = 1;
+    knee.times = {0.0f, 1.0f};
+    knee.rotations = {angleAxis(0.0f, kRight), angleAxis(10.0f, kRight)};
+    SkeletalClip::Track foot = knee;
+    foot.bone = 2;
+    ASSERT_TRUE(c.setTrack(knee));
+    ASSERT_TRUE(c.setTrack(foot));
+    // The foot's track, replaced by one with a key in the middle, no longer
+    // shares the knee's times.
+    foot.times = {0.0f, 0.5f, 1.0f};
+    foot.rotations = {angleAxis(0.0f, kRight), angleAxis(10.0f, kRight), angleAxis(0.0f, kRight)};
+    ASSERT_TRUE(c.setTrack(foot));
+    Pose p = s.bindPose();
+    c.sample(0.75f, p);
+    EXPECT_NEAR(glm::degrees(glm::angle(p[1].rotation)), 7.5f, 0.05f);
+    EXPECT_NEAR(glm::degrees(glm::angle(p[2].rotation)), 5.0f, 0.05f);
+}
+
 TEST(SkeletalClip, FromFunctionTracksOnlyMovedBonesAndClosesItsLoop) {
     const Skeleton s = leg();
     const SkeletalClip c =
