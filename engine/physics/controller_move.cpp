@@ -89,13 +89,16 @@ class SweepCallback : public btCollisionWorld::ConvexResultCallback {
     const ColliderRecord& self_;
 };
 
+// Colliders the controller overlaps; with `since`, only those that appeared
+// or moved after that epoch.
 class PenetrationCallback : public btCollisionWorld::ContactResultCallback {
   public:
-    PenetrationCallback(const WorldImpl& w, const ColliderRecord& self) : w_(w), self_(self) {}
+    PenetrationCallback(const WorldImpl& w, const ColliderRecord& self, std::uint64_t since)
+        : w_(w), self_(self), since_(since) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return blocksController(w_, self_,
-                                recordOf(static_cast<btCollisionObject*>(proxy->m_clientObject)));
+        const ColliderRecord* r = recordOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return blocksController(w_, self_, r) && r->changedEpoch > since_;
     }
 
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
@@ -123,6 +126,7 @@ class PenetrationCallback : public btCollisionWorld::ContactResultCallback {
   private:
     const WorldImpl& w_;
     const ColliderRecord& self_;
+    std::uint64_t since_;
 };
 
 // Horizontal climbs walkable surfaces; Raised (the second try of a step)
@@ -273,14 +277,25 @@ struct Mover {
     }
 
     void pushOut() {
+        // The last move left the capsule clear of everything, so only what
+        // appeared or moved since can be in it now, unless the capsule was
+        // itself put somewhere. Against a road of many triangles that spares
+        // the test of every one of them at every move.
+        std::uint64_t since =
+            self.leftClear && self.changedEpoch <= self.seenEpoch ? self.seenEpoch : 0;
+        self.leftClear = false;
         for (int pass = 0; pass < kMaxPushes; ++pass) {
             btTransform t;
             t.setIdentity();
             t.setOrigin(toBt(pos));
             self.object.setWorldTransform(t);
-            PenetrationCallback cb(w, self);
+            PenetrationCallback cb(w, self, since);
             w.world.contactTest(&self.object, cb);
-            if (!cb.rec || cb.depth > -1e-4f) break;
+            if (!cb.rec || cb.depth > -1e-4f) {
+                self.leftClear = true;
+                break;
+            }
+            since = 0; // pushed somewhere new: anything may be there
             pos += cb.normal * (skin - cb.depth);
             touches.push_back({cb.rec, cb.point, cb.normal, cb.normal, 0.0f});
             flags |= flagOf(cb.normal);

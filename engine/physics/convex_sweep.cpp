@@ -25,6 +25,14 @@ class TriangleSweep final : public btTriangleConvexcastCallback {
         fromLocal = toObject * from.getOrigin();
         toLocal = toObject * to.getOrigin();
         shapeAxes_ = toObject.getBasis() * from.getBasis();
+        if (shape.getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            capsuleAxis_ = shapeAxes_.getColumn(capsule.getUpAxis());
+            halfLength_ = capsule.getHalfHeight();
+            radius_ = capsule.getRadius();
+        } else if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            radius_ = static_cast<const btSphereShape&>(shape).getRadius();
+        }
         m_hitFraction = result.m_closestHitFraction;
         m_allowedPenetration = 0.0f;
     }
@@ -72,11 +80,16 @@ class TriangleSweep final : public btTriangleConvexcastCallback {
         btScalar nearest, farthest;
     };
     Span span(const btVector3& axis, const btVector3& origin) const {
-        const btVector3 inShape = axis * shapeAxes_; // the axis in the shape's own frame
-        const btScalar ahead =
-            axis.dot(shapeAxes_ * m_convexShape->localGetSupportingVertex(inShape));
-        const btScalar behind =
-            axis.dot(shapeAxes_ * m_convexShape->localGetSupportingVertex(-inShape));
+        btScalar ahead, behind;
+        if (radius_ > 0.0f) {
+            // Capsules and balls reach as far either way: no support search.
+            ahead = radius_ + halfLength_ * btFabs(axis.dot(capsuleAxis_));
+            behind = -ahead;
+        } else {
+            const btVector3 inShape = axis * shapeAxes_; // the axis in the shape's own frame
+            ahead = axis.dot(shapeAxes_ * m_convexShape->localGetSupportingVertex(inShape));
+            behind = axis.dot(shapeAxes_ * m_convexShape->localGetSupportingVertex(-inShape));
+        }
         const btScalar a = axis.dot(fromLocal - origin), b = axis.dot(toLocal - origin);
         return {std::min(a, b) + behind, std::max(a, b) + ahead};
     }
@@ -84,6 +97,10 @@ class TriangleSweep final : public btTriangleConvexcastCallback {
     btCollisionWorld::ConvexResultCallback& result_;
     const btCollisionObject& object_;
     btMatrix3x3 shapeAxes_;
+    // A capsule's axis in the object's space, half its straight length and
+    // its radius; a ball is a capsule of no length. Other shapes: radius 0.
+    btVector3 capsuleAxis_{0, 0, 0};
+    btScalar halfLength_ = 0.0f, radius_ = 0.0f;
 };
 
 void sweepTriangles(const btConvexShape& shape, const btTransform& from, const btTransform& to,

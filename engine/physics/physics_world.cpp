@@ -440,7 +440,7 @@ bool WorldImpl::insert(ColliderRecord* r) {
     const int mask = r->moving ? (kMovingGroup | kStillGroup) : kMovingGroup;
     world.addCollisionObject(&r->object, group, mask);
     r->inBullet = true;
-    ++epoch;
+    r->changedEpoch = ++epoch;
     return true;
 }
 
@@ -550,7 +550,7 @@ void WorldImpl::syncRecord(ColliderRecord* r, bool ownMove) {
         return;
     }
     world.updateSingleAabb(&r->object);
-    if (!ownMove) ++epoch;
+    if (!ownMove) r->changedEpoch = ++epoch;
 }
 
 // ---- pairs ----------------------------------------------------------------------

@@ -115,10 +115,13 @@ ATTRIBUTE_ALIGNED16(struct) ColliderRecord {
     bool sizeBad = false, poseBad = false;
     bool sizeLogged = false, poseLogged = false;
     std::uint64_t addedAtStep = 0;
-    // Controllers: serials touched by the last move (sorted), and the world
-    // epoch the last move saw.
+    // The world epoch this collider last appeared or moved in without sweeping.
+    std::uint64_t changedEpoch = 0;
+    // Controllers: serials touched by the last move (sorted), the world epoch
+    // the last move saw, and whether that move ended clear of everything.
     std::vector<std::uint32_t> touching;
     std::uint64_t seenEpoch = 0;
+    bool leftClear = false;
 };
 
 inline ColliderRecord* recordOf(const btCollisionObject* o) {

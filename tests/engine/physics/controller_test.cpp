@@ -230,3 +230,34 @@ TEST(CharacterController, TeleportedIntoAWallItIsPushedOutOnTheNextMove) {
     cc.move({0.0f, -0.01f, 0.0f});
     EXPECT_LE(cc.transform().position().z, 2.5f - 0.5f + 1e-3f);
 }
+
+TEST(CharacterController, WhatComesIntoASettledCapsuleIsLeftOnTheNextMove) {
+    // A settled controller looks again only at what changed since its last
+    // move, or at everything once it was itself changed: each case must push.
+    enum class Change { CrateAppears, WallMovedIn, CapsuleGrows };
+    for (Change change : {Change::CrateAppears, Change::WallMovedIn, Change::CapsuleGrows}) {
+        SCOPED_TRACE(static_cast<int>(change));
+        Engine engine;
+        ground(0.0f);
+        GameObject& wall = box("Wall", {0.0f, 2.0f, 1.6f}, {20.0f, 4.0f, 1.0f}); // face z 1.1
+        CharacterController& cc = controller("Player", {0.0f, 0.1f, 0.0f});
+        settle(cc);
+        cc.move({0.0f, -0.01f, 0.0f}); // a move that saw nothing new
+        float face = 1.1f;
+        switch (change) {
+        case Change::CrateAppears:
+            box("Crate", {0.0f, 0.5f, 0.9f}, {2.0f, 1.0f, 1.0f}); // face z 0.4
+            face = 0.4f;
+            break;
+        case Change::WallMovedIn:
+            wall.transform().setPosition({0.0f, 2.0f, 0.8f}); // face z 0.3
+            face = 0.3f;
+            break;
+        case Change::CapsuleGrows:
+            cc.setRadius(1.4f); // reaches z 1.4, into the wall
+            break;
+        }
+        cc.move({0.0f, -0.01f, 0.0f});
+        EXPECT_LE(cc.transform().position().z, face - cc.radius() + 1e-3f);
+    }
+}

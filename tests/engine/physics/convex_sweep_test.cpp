@@ -96,12 +96,15 @@ TEST(ConvexSweep, ReportsTheHitsBulletsOwnSweepReports) {
     Ground g;
     const btCapsuleShape capsule(0.45f, 1.0f);
     const btSphereShape ball(0.3f);
+    const btBoxShape crate(btVector3(0.4f, 0.3f, 0.6f)); // no shortcut for its reach
     std::mt19937 random(20261224u);
     std::uniform_real_distribution<float> across(-18.0f, 18.0f), up(-0.5f, 3.0f), move(-3.0f, 3.0f);
     int hits = 0;
     for (int i = 0; i < 2000; ++i) {
         SCOPED_TRACE(i);
-        const btConvexShape& shape = i % 4 == 3 ? static_cast<const btConvexShape&>(ball) : capsule;
+        const btConvexShape& shape = i % 4 == 3   ? static_cast<const btConvexShape&>(ball)
+                                     : i % 4 == 2 ? static_cast<const btConvexShape&>(crate)
+                                                  : capsule;
         btTransform from, to;
         from.setIdentity();
         to.setIdentity();
