@@ -11,6 +11,12 @@ namespace {
 // Bullet's time-of-impact search stops within a millimetre of contact; a
 // triangle whose margin the shape never comes nearer than this cannot be hit.
 constexpr btScalar kReachSlack = 0.01f;
+// Landings worked out here, not by Bullet, start at least this far off the
+// plane (metres), come down at least this far inside the edges, and have a
+// capsule this far from lying flat (the cosine of its axis to the normal).
+constexpr btScalar kNearContact = 0.005f;
+constexpr btScalar kInside = 1e-4f;
+constexpr btScalar kLying = 1e-3f;
 
 // Bullet's triangle sweep, with a plane test in front of it.
 class TriangleSweep final : public btTriangleConvexcastCallback {
@@ -38,7 +44,13 @@ class TriangleSweep final : public btTriangleConvexcastCallback {
     }
 
     void processTriangle(btVector3* triangle, int part, int index) override {
-        if (outOfReach(triangle)) return;
+        btVector3 n = (triangle[1] - triangle[0]).cross(triangle[2] - triangle[0]);
+        const btScalar length2 = n.length2();
+        if (length2 > SIMD_EPSILON) { // degenerate ones are left to Bullet
+            n /= btSqrt(length2);
+            if (outOfReach(triangle, n)) return;
+            if (radius_ > 0.0f && landsOnFace(triangle, n, part, index)) return;
+        }
         btTriangleConvexcastCallback::processTriangle(triangle, part, index);
     }
 
@@ -55,22 +67,54 @@ class TriangleSweep final : public btTriangleConvexcastCallback {
   private:
     // Whether the shape, from one end of the sweep to the other, keeps clear
     // of the triangle and its margin along one of four axes: the triangle's
-    // normal (clear of both faces) and, in its plane, the outward normal of
-    // each edge (clear beyond that edge).
-    bool outOfReach(const btVector3* t) const {
-        btVector3 n = (t[1] - t[0]).cross(t[2] - t[0]);
-        const btScalar length2 = n.length2();
-        if (!(length2 > SIMD_EPSILON)) return false; // degenerate: left to Bullet
-        n /= btSqrt(length2);
+    // normal `n` (clear of both faces) and, in its plane, the outward normal
+    // of each edge (clear beyond that edge).
+    bool outOfReach(const btVector3* t, const btVector3& n) const {
         const btScalar reach = m_triangleCollisionMargin + kReachSlack;
         const Span across = span(n, t[0]);
         if (across.nearest > reach || across.farthest < -reach) return true;
-        for (int i = 0; i < 3; ++i) {
-            const btVector3& a = t[i];
-            const btVector3 outward = (t[(i + 1) % 3] - a).cross(n).normalized();
-            if (span(outward, a).nearest > reach) return true;
-        }
+        for (int i = 0; i < 3; ++i)
+            if (span(outward(t, n, i), t[i]).nearest > reach) return true;
         return false;
+    }
+
+    // A capsule or ball closing on a triangle's plane meets it first at its
+    // lowest point. When that point comes down inside the triangle, the sweep
+    // meets the triangle there, at the moment the gap closes: the answer
+    // Bullet's search reaches in one step for such a landing, found without
+    // it. Returns false to leave the triangle to Bullet: a start already
+    // (nearly) touching, a capsule lying along the plane, a landing at or
+    // past an edge.
+    bool landsOnFace(const btVector3* t, btVector3 n, int part, int index) {
+        btScalar above = n.dot(fromLocal - t[0]);
+        if (above < 0.0f) {
+            n = -n; // the face towards the shape
+            above = -above;
+        }
+        const btScalar tilt = n.dot(capsuleAxis_);
+        if (halfLength_ > 0.0f && btFabs(tilt) < kLying) return false;
+        const btVector3 lowest =
+            fromLocal - capsuleAxis_ * (tilt >= 0.0f ? halfLength_ : -halfLength_);
+        const btScalar reach = radius_ + m_triangleCollisionMargin;
+        const btScalar gap = n.dot(lowest - t[0]) - reach;
+        if (gap < kNearContact) return false;
+        const btVector3 travel = toLocal - fromLocal;
+        const btScalar closing = -n.dot(travel);
+        if (closing <= gap) return true; // moving off, along, or not far enough to meet it
+        const btScalar fraction = gap / closing;
+        const btVector3 touch = lowest + travel * fraction - n * reach; // on the plane
+        for (int i = 0; i < 3; ++i)
+            if (outward(t, n, i).dot(touch - t[i]) > -kInside) return false;
+        if (fraction < m_hitFraction)
+            reportHit(m_triangleToWorld.getBasis() * n,
+                      m_triangleToWorld * (touch + n * m_triangleCollisionMargin), fraction, part,
+                      index);
+        return true;
+    }
+
+    // The outward normal, in the triangle's plane, of the edge from corner i.
+    static btVector3 outward(const btVector3* t, const btVector3& n, int i) {
+        return (t[(i + 1) % 3] - t[i]).cross(n).normalized();
     }
 
     // How far along `axis`, from `origin`, the shape reaches over the sweep.

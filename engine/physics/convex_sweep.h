@@ -1,14 +1,14 @@
 #pragma once
 // A convex sweep through the world, as btCollisionWorld::convexSweepTest
-// makes it, with one saving: against triangle meshes and terrain, a triangle
-// whose plane the swept shape never comes near is passed over before Bullet's
-// time-of-impact search, which costs about a microsecond a triangle. A
-// character moving along a road sweeps across the triangles it stands on
-// every frame without touching them; this is where its moves spent their time.
-//
-// The objects are offered to the callback in the broadphase's order, and
-// every triangle that could be touched goes through Bullet's own test, so
-// the hits are the ones convexSweepTest would report.
+// makes it, made cheap against triangle meshes and terrain, where Bullet's
+// time-of-impact search costs about a microsecond a triangle. A character
+// riding a road sweeps across the triangles it stands on at every move:
+// - a triangle the swept shape never comes near (along its normal or beyond
+//   one of its edges) is passed over;
+// - a capsule or ball coming down inside a triangle's face is given the exact
+//   moment and point it lands, where Bullet's search stops up to 2 mm short;
+// - edges, corners and starts already touching go to Bullet as before.
+// The objects are offered to the callback in the broadphase's order.
 
 #include <btBulletCollisionCommon.h>
 
