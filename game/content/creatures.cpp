@@ -1,5 +1,6 @@
 #include "game/content/creatures.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +20,9 @@ namespace content {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
+// The zebra's pattern coordinates run once round each bone and over its
+// whole height (v = 1.5 * repeat * metres), so its stripes know legs from body.
+constexpr float kZebraUvRepeat = 0.4f;
 
 // ---- shape authoring in rest-pose coordinates ------------------------------------
 // Parts are written where they sit on the standing creature (metres, feet at
@@ -93,6 +97,17 @@ struct Quadruped {
     bool mane = true;
     float tailLength = 1.0f, tailThickness = 1.0f, tailLift = 0.0f; // lift: 0 hangs, 1 level
     bool cheek = true;
+    // What sets the wild species apart (metres; 0 for none). The pale slot
+    // (horse_tint::Blaze) paints the belly and rump patch, or the tusks,
+    // when the face carries no blaze.
+    bool blaze = true;
+    bool paleBelly = false;
+    float hornLength = 0.0f; // swept back from the poll, tips turning up
+    float tuskLength = 0.0f; // curving up from the sides of the snout
+    float maneHeight = 1.0f; // a standing mane stands higher and thicker
+    float crest = 0.0f;      // a bristly ridge from the withers to the rump
+    float tailTuft = 0.0f;   // a tuft's radius at the tail's end
+    float uvRepeat = 2.0f;
 };
 
 ShapeDef quadrupedShape(const Quadruped& q) {
@@ -100,6 +115,7 @@ ShapeDef quadrupedShape(const Quadruped& q) {
     a.def.name = q.name;
     a.def.skeleton = Skeleton(q.name);
     a.def.cell = q.cell;
+    a.def.uvRepeat = q.uvRepeat;
     const float by = q.bodyY;
     const float t = q.legThickness;
     const Vec3 chestAt{0, by + 0.02f * by, q.chestZ};
@@ -192,11 +208,14 @@ ShapeDef quadrupedShape(const Quadruped& q) {
     }
     if (q.mane) {
         const Vec3 up{0, 1, 0};
-        const Vec3 maneLow = neckBase + up * (q.neckBase * 0.95f) + Vec3(0, 0, -0.06f * s);
-        const Vec3 maneMid = neckMid + up * ((q.neckBase + q.neckTop) * 0.5f * 0.92f);
-        const Vec3 maneTop = pollAt + up * (q.neckTop * 0.95f);
-        a.cone("Neck1", maneLow, 0.06f * s, "Neck2", maneMid, 0.055f * s, 0.025f * s, Mane);
-        a.cone("Neck2", maneMid, 0.055f * s, "Head", maneTop, 0.045f * s, 0.02f * s, Mane);
+        const float mh = q.maneHeight, lift = (mh - 1.0f) * 0.05f * s;
+        const Vec3 maneLow = neckBase + up * (q.neckBase * 0.95f + lift) + Vec3(0, 0, -0.06f * s);
+        const Vec3 maneMid = neckMid + up * ((q.neckBase + q.neckTop) * 0.5f * 0.92f + lift);
+        const Vec3 maneTop = pollAt + up * (q.neckTop * 0.95f + lift);
+        a.cone("Neck1", maneLow, 0.06f * s * mh, "Neck2", maneMid, 0.055f * s * mh, 0.025f * s,
+               Mane);
+        a.cone("Neck2", maneMid, 0.055f * s * mh, "Head", maneTop, 0.045f * s * mh, 0.02f * s,
+               Mane);
         // The forelock between the ears.
         a.blob("Head", pollAt + headDir * 0.06f * s + Vec3(0, q.poll * 0.75f, 0),
                Vec3(0.045f, 0.04f, 0.07f) * s, 0.02f * s, Mane);
@@ -206,6 +225,35 @@ ShapeDef quadrupedShape(const Quadruped& q) {
     a.cone("Tail1", tailRoot, 0.07f * tt, "Tail2", tail2, 0.085f * tt, 0.05f * s, Mane);
     a.cone("Tail2", tail2, 0.085f * tt, "Tail3", tail3, 0.08f * tt, 0.03f * s, Mane);
     a.cone("Tail3", tail3, 0.08f * tt, tailEnd, 0.04f * tt, 0.03f * s, Mane);
+    if (q.tailTuft > 0.0f)
+        a.blob("Tail3", tailEnd, Vec3(q.tailTuft, q.tailTuft * 1.8f, q.tailTuft), 0.03f * s, Mane);
+    // Horns, tusks and the crest.
+    if (q.hornLength > 0.0f)
+        for (float side : {-1.0f, 1.0f}) {
+            const float h = q.hornLength;
+            const Vec3 base = pollAt + Vec3(side * q.poll * 0.32f, q.poll * 0.7f, q.poll * 0.15f);
+            const Vec3 mid = base + Vec3(side * 0.1f * h, 0.55f * h, -0.35f * h);
+            const Vec3 tip = mid + Vec3(side * 0.04f * h, 0.45f * h, 0.05f * h);
+            const float r = std::max(0.06f * h, 0.014f);
+            a.cone("Head", base, r, mid, r * 0.7f, 0.015f * s, Hoof);
+            a.cone("Head", mid, r * 0.7f, tip, r * 0.35f, 0.01f * s, Hoof);
+        }
+    if (q.tuskLength > 0.0f)
+        for (float side : {-1.0f, 1.0f}) {
+            const float l = q.tuskLength;
+            const Vec3 base =
+                muzzleAt + Vec3(side * q.muzzle * 0.85f, -q.muzzle * 0.35f, -q.muzzle * 0.6f);
+            const Vec3 tip = base + Vec3(side * 0.25f * l, 0.8f * l, 0.3f * l);
+            a.cone("Head", base, std::max(0.18f * l, 0.012f), tip, 0.006f, 0.008f, Blaze);
+        }
+    if (q.crest > 0.0f) {
+        const float top = by + q.barrel.y * 0.92f;
+        const Vec3 withers{0, by + q.chest.y * 0.95f, q.chestZ};
+        const Vec3 back{0, top, 0};
+        const Vec3 rump{0, by + q.rump.y * 0.9f, q.hipsZ};
+        a.cone("Chest", withers, q.crest, "Body", back, q.crest * 0.8f, 0.03f * s, Mane);
+        a.cone("Body", back, q.crest * 0.8f, "Hips", rump, q.crest * 0.5f, 0.03f * s, Mane);
+    }
 
     // Legs: three segments each, knee and fetlock joints, a hoof or a paw.
     for (const Leg& l : legs) {
@@ -246,8 +294,19 @@ ShapeDef quadrupedShape(const Quadruped& q) {
             a.paint(b3, {j.foot.x, j.foot.y * 0.5f, j.foot.z + 0.02f * s},
                     Vec3(0.12f, j.foot.y * 0.75f + 0.005f, 0.12f) * Vec3(s, 1, s), Hoof);
     }
+    // A pale belly, inside the legs and a patch round the tail.
+    if (q.paleBelly) {
+        a.paint("Body", {0, by - q.barrel.y * 0.85f, 0},
+                {q.barrel.x * 1.2f, q.barrel.y * 0.45f, q.barrel.z * 1.05f}, Blaze);
+        a.paint("Chest", {0, by - q.chest.y * 0.85f, q.chestZ},
+                {q.chest.x * 1.2f, q.chest.y * 0.4f, q.chest.z * 1.1f}, Blaze);
+        a.paint("Hips", {0, by - q.rump.y * 0.8f, q.hipsZ},
+                {q.rump.x * 1.2f, q.rump.y * 0.45f, q.rump.z * 1.1f}, Blaze);
+        a.paint("Hips", {0, by + q.rump.y * 0.2f, q.hipsZ - q.rump.z * 0.95f},
+                {q.rump.x * 0.55f, q.rump.y * 0.55f, q.rump.z * 0.3f}, Blaze);
+    }
     // A blaze down the front of the face, the eyes and the nostrils.
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < (q.blaze ? 4 : 0); ++k) {
         const float f = 0.15f + 0.22f * float(k);
         const Vec3 c = pollAt + headDir * (q.headLength * f);
         const Vec3 front = glm::normalize(Vec3(0, std::cos(ha), std::sin(ha)));
@@ -642,6 +701,57 @@ std::vector<std::shared_ptr<const SkeletalClip>> riderClips(const Skeleton& sk, 
                 const int pelvis = sk.find("Pelvis");
                 p[std::size_t(pelvis)].position.y += 0.015f * std::cos(2.0f * w);
             })));
+        // Running: a longer stride with the knees high, arms bent and
+        // pumping, leaning into it.
+        clips.push_back(std::make_shared<SkeletalClip>(
+            SkeletalClip::fromFunction("Run", sk, 0.7f, true, 17, [&](float phase, Pose& p) {
+                const float w = 2.0f * kPi * phase;
+                const float s = std::sin(w);
+                turn(p, "Spine", 12.0f);
+                turn(p, "Neck", -8.0f);
+                turn(p, "ThighL", -10.0f - 40.0f * s);
+                turn(p, "ThighR", -10.0f + 40.0f * s);
+                turn(p, "ShinL", 15.0f + 70.0f * std::max(0.0f, std::sin(w - 1.4f)));
+                turn(p, "ShinR", 15.0f + 70.0f * std::max(0.0f, -std::sin(w - 1.4f)));
+                turn(p, "ArmL", 35.0f * s);
+                turn(p, "ArmR", -35.0f * s);
+                turn(p, "ForearmL", -75.0f);
+                turn(p, "ForearmR", -75.0f);
+                const int pelvis = sk.find("Pelvis");
+                p[std::size_t(pelvis)].position.y += -0.03f + 0.035f * std::cos(2.0f * w);
+            })));
+        // A swing of the right arm from over the head down across the body,
+        // the shoulders turning with it (played through once, 0..1).
+        clips.push_back(std::make_shared<SkeletalClip>(
+            SkeletalClip::fromFunction("Swing", sk, 0.45f, false, 13, [&](float phase, Pose& p) {
+                const float e = phase * phase * (3.0f - 2.0f * phase);
+                turn(p, "Chest", 25.0f - 50.0f * e, kUp);
+                turn(p, "Spine", 18.0f * e);
+                turn(p, "ArmR", -170.0f + 185.0f * e);
+                turn(p, "ArmR", 20.0f * (1.0f - e), kForward);
+                turn(p, "ForearmR", -25.0f * (1.0f - e));
+                turn(p, "ArmL", -30.0f);
+                turn(p, "ThighL", -20.0f);
+                turn(p, "ShinL", 15.0f);
+            })));
+        // The shot: the right arm straight at the target, the left steadying it.
+        clips.push_back(std::make_shared<SkeletalClip>(
+            SkeletalClip::fromFunction("Shoot", sk, 0.3f, false, 2, [&](float, Pose& p) {
+                // The body turns side-on to the target, so the arm shows from behind.
+                turn(p, "Chest", 35.0f, kUp);
+                turn(p, "Head", -30.0f, kUp);
+                turn(p, "ArmR", -35.0f, kUp);
+                turn(p, "ArmR", -92.0f);
+                turn(p, "ArmL", -70.0f);
+                turn(p, "ArmL", -25.0f, kUp);
+                turn(p, "ForearmL", -30.0f);
+                turn(p, "ThighR", -15.0f);
+                turn(p, "ShinR", 12.0f);
+            })));
+        // In the saddle: the riding crouch.
+        const Pose crouch = ridingPose(sk);
+        clips.push_back(std::make_shared<SkeletalClip>(SkeletalClip::fromFunction(
+            "Sit", sk, 1.0f, false, 2, [crouch](float, Pose& p) { p = crouch; })));
     }
     return clips;
 }
@@ -759,6 +869,103 @@ Quadruped animalBuild(Animal kind) {
         q.tailThickness = 1.2f;
         q.tailLift = 0.1f;
         break;
+    case Animal::Zebra:
+        // A stout little horse with a standing mane and a tufted tail; the
+        // stripes are its texture (zebraTexture), laid out by height.
+        q.name = "zebra";
+        q.cell = 0.02f;
+        q.bodyY = 1.0f;
+        q.barrel = {0.25f, 0.3f, 0.46f};
+        q.chest = {0.23f, 0.31f, 0.25f};
+        q.rump = {0.25f, 0.29f, 0.28f};
+        q.chestZ = 0.42f;
+        q.hipsZ = -0.42f;
+        q.spread = 0.14f;
+        q.neckLength = 0.56f;
+        q.neckAngle = 45.0f;
+        q.neckBase = 0.2f;
+        q.neckTop = 0.11f;
+        q.headLength = 0.42f;
+        q.headAngle = 52.0f;
+        q.poll = 0.1f;
+        q.muzzle = 0.075f;
+        q.earLength = 0.16f;
+        q.earWidth = 0.04f;
+        q.earTilt = 0.02f;
+        q.legThickness = 1.1f;
+        q.mane = true;
+        q.maneHeight = 1.7f;
+        q.tailLength = 0.7f;
+        q.tailThickness = 0.45f;
+        q.tailTuft = 0.045f;
+        q.blaze = false;
+        q.uvRepeat = kZebraUvRepeat;
+        break;
+    case Animal::Antelope:
+        // Slim and long-legged, tan over a white belly, with lyre horns.
+        q.name = "antelope";
+        q.cell = 0.014f;
+        q.bodyY = 0.8f;
+        q.barrel = {0.16f, 0.19f, 0.36f};
+        q.chest = {0.15f, 0.21f, 0.17f};
+        q.rump = {0.16f, 0.19f, 0.19f};
+        q.chestZ = 0.3f;
+        q.hipsZ = -0.3f;
+        q.spread = 0.09f;
+        q.neckLength = 0.42f;
+        q.neckAngle = 58.0f;
+        q.neckBase = 0.11f;
+        q.neckTop = 0.06f;
+        q.headLength = 0.23f;
+        q.headAngle = 45.0f;
+        q.poll = 0.065f;
+        q.muzzle = 0.036f;
+        q.earLength = 0.13f;
+        q.earWidth = 0.032f;
+        q.earTilt = 0.05f;
+        q.legThickness = 0.62f;
+        q.tailLength = 0.25f;
+        q.tailThickness = 0.6f;
+        q.tailLift = 0.5f;
+        q.hornLength = 0.34f;
+        q.blaze = false;
+        q.paleBelly = true;
+        break;
+    case Animal::Boar:
+        // Low and heavy in front, the head long and down, a bristly ridge
+        // along the back and tusks up from the snout.
+        q.name = "boar";
+        q.cell = 0.0145f;
+        q.bodyY = 0.52f;
+        q.barrel = {0.2f, 0.24f, 0.42f};
+        q.chest = {0.22f, 0.28f, 0.22f};
+        q.rump = {0.18f, 0.21f, 0.2f};
+        q.chestZ = 0.3f;
+        q.hipsZ = -0.32f;
+        q.spread = 0.1f;
+        q.neckLength = 0.2f;
+        q.neckAngle = 12.0f;
+        q.neckBase = 0.2f;
+        q.neckTop = 0.16f;
+        q.headLength = 0.36f;
+        q.headAngle = 30.0f;
+        q.poll = 0.13f;
+        q.muzzle = 0.065f;
+        q.earLength = 0.1f;
+        q.earWidth = 0.035f;
+        q.earTilt = 0.05f;
+        q.legThickness = 1.25f;
+        q.mane = true;
+        q.maneHeight = 1.3f;
+        q.crest = 0.05f;
+        q.cheek = false;
+        q.tailLength = 0.32f;
+        q.tailThickness = 0.55f;
+        q.tailLift = 0.2f;
+        q.tailTuft = 0.02f;
+        q.tuskLength = 0.09f;
+        q.blaze = false;
+        break;
     }
     return q;
 }
@@ -806,8 +1013,9 @@ void tack(CreatureAsset& horse, const Quadruped& q) {
 
 constexpr HorseBuild kBuilds[] = {HorseBuild::Racer, HorseBuild::Stocky, HorseBuild::Pony,
                                   HorseBuild::Heavy, HorseBuild::Slender};
-constexpr Animal kAnimals[] = {Animal::Deer, Animal::Dog, Animal::Rabbit, Animal::Sheep};
-constexpr int kHorseSlots = 5, kAnimalSlots = 4, kSlots = kHorseSlots + kAnimalSlots + 2;
+constexpr Animal kAnimals[] = {Animal::Deer,  Animal::Dog,      Animal::Rabbit, Animal::Sheep,
+                               Animal::Zebra, Animal::Antelope, Animal::Boar};
+constexpr int kHorseSlots = 5, kAnimalSlots = 7, kSlots = kHorseSlots + kAnimalSlots + 2;
 
 CreatureAsset make(int slot) {
     if (slot < kHorseSlots) {
@@ -1038,12 +1246,91 @@ void seatRider(GameObject& horse, GameObject& rider) {
     anim->evaluate();
 }
 
+ShapeDef animalShape(Animal animal) {
+    return quadrupedShape(animalBuild(animal));
+}
+
+void prepareAnimals(const std::vector<Animal>& animals, bool withHorses) {
+    std::vector<std::thread> workers;
+    for (Animal animal : animals)
+        workers.emplace_back([animal] { animalAsset(animal); });
+    // The horses and riders build on threads of their own meanwhile.
+    if (withHorses) horseAsset(HorseBuild::Racer);
+    for (std::thread& w : workers)
+        w.join();
+}
+
+namespace {
+// Black stripes on white, in the zebra's pattern coordinates: upright bands
+// round the barrel, rings on the legs, bands across the neck and face.
+std::shared_ptr<const Texture> zebraTexture() {
+    static const auto texture = [] {
+        const Quadruped q = animalBuild(Animal::Zebra);
+        constexpr int w = 512, h = 256;
+        const float belly = q.bodyY - q.barrel.y * 0.8f, back = q.bodyY + q.barrel.y * 1.15f;
+        std::vector<Rgba8> pixels(std::size_t(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float u = (float(x) + 0.5f) / float(w), v = (float(y) + 0.5f) / float(h);
+                const float metres = v / (1.5f * kZebraUvRepeat);
+                const float round = u / kZebraUvRepeat; // 0..1 once round a bone (0.5 ahead)
+                float band;
+                if (metres > belly && metres < back)
+                    // About a dozen a flank, leaning back towards the top.
+                    band = round * 26.0f + (metres - belly) * 1.2f +
+                           0.25f * std::sin(metres * 9.0f + round * 11.0f);
+                else
+                    band = metres / (metres < belly ? 0.075f : 0.06f);
+                const float f = band - std::floor(band);
+                const bool dark = f < 0.42f;
+                pixels[std::size_t(y) * w + std::size_t(x)] =
+                    dark ? Rgba8{22, 20, 20, 255} : Rgba8{240, 238, 230, 255};
+            }
+        return std::make_shared<Texture>("zebra_stripes", w, h, std::move(pixels));
+    }();
+    return texture;
+}
+
+// A boar's coat: fine bristles of dark and lighter hair.
+std::shared_ptr<const Texture> bristleTexture() {
+    static const auto texture = Texture::noise("boar_bristles", 128, 128, {0.55f, 0.52f, 0.5f, 1},
+                                               {1.0f, 1.0f, 1.0f, 1}, 61u, 2);
+    return texture;
+}
+
+std::shared_ptr<Material> animalMaterial(Animal animal) {
+    static const auto striped = [] {
+        auto mat = std::make_shared<Material>("standard", "zebra");
+        mat->setColor(Color::white());
+        mat->setMainTexture(zebraTexture());
+        return mat;
+    }();
+    static const auto bristly = [] {
+        auto mat = std::make_shared<Material>("standard", "boar");
+        mat->setColor(Color::white());
+        mat->setMainTexture(bristleTexture());
+        return mat;
+    }();
+    if (animal == Animal::Zebra) return striped;
+    if (animal == Animal::Boar) return bristly;
+    return plainCreatureMaterial();
+}
+} // namespace
+
 GameObject& animalModel(GameObject& parent, Animal animal, const Color& coat, float size) {
     const CreatureAsset& a = animalAsset(animal);
     GameObject& model = createObject("Model", &parent.transform());
     model.transform().setLocalScale(Vec3(size));
     auto& anim = animate(model, a, "Stand");
-    auto& body = skin(model, "Body", a.surface.mesh, a.surface.lods, plainCreatureMaterial());
+    // Levels by how large the animal looks: a boar at 10 m shows no more
+    // than a horse at 25 m.
+    std::vector<SkinnedMeshRenderer::Lod> lods = a.surface.lods;
+    const int bodyBone = a.skeleton->find("Body");
+    const float height =
+        bodyBone >= 0 ? a.skeleton->bindMatrices()[std::size_t(bodyBone)][3].y * size : 1.4f;
+    for (auto& lod : lods)
+        lod.fromDistance *= std::clamp(height / 1.4f, 0.25f, 1.0f);
+    auto& body = skin(model, "Body", a.surface.mesh, lods, animalMaterial(animal));
     using namespace horse_tint;
     const Color light = coat * 0.5f + Color{0.5f, 0.48f, 0.45f, 0.5f};
     body.setTint(Coat, coat);
@@ -1060,6 +1347,27 @@ GameObject& animalModel(GameObject& parent, Animal animal, const Color& coat, fl
         for (int slot : {FrontSocks, HindSocks, Blaze, Muzzle, Hoof})
             body.setTint(slot, dark);
         body.setTint(Mane, coat);
+    }
+    switch (animal) {
+    case Animal::Zebra: // the texture paints black and white; the coat tints it
+        body.setTint(Mane, coat);
+        body.setTint(Hoof, {0.1f, 0.09f, 0.09f, 1});
+        body.setTint(Muzzle, {0.12f, 0.11f, 0.11f, 1});
+        break;
+    case Animal::Antelope:
+        body.setTint(Blaze, {0.96f, 0.94f, 0.9f, 1}); // belly and rump
+        body.setTint(Hoof, {0.16f, 0.13f, 0.11f, 1}); // hooves and horns
+        body.setTint(Muzzle, coat * 0.6f + Color{0.0f, 0.0f, 0.0f, 0.4f});
+        body.setTint(Mane, coat * 0.5f + Color{0.0f, 0.0f, 0.0f, 0.5f});
+        break;
+    case Animal::Boar:
+        body.setTint(Mane, coat * 0.55f + Color{0.0f, 0.0f, 0.0f, 0.45f}); // the bristly ridge
+        body.setTint(Blaze, {0.92f, 0.88f, 0.78f, 1});                     // tusks
+        body.setTint(Hoof, {0.1f, 0.08f, 0.07f, 1});
+        body.setTint(Muzzle, {0.42f, 0.3f, 0.28f, 1});
+        break;
+    default:
+        break;
     }
     anim.addTarget(body);
     anim.evaluate();

@@ -1,7 +1,8 @@
 #pragma once
 // The game's creatures, made in code and built once: horses of several
 // builds with their saddle, the jockey (standing and in the riding crouch),
-// and the animals the tracks and the yard show (deer, dog, rabbit, sheep). Each is
+// and the animals the tracks and the yard show (deer, dog, rabbit, sheep,
+// zebra, antelope, boar). Each is
 // one smooth skinned surface with its skeleton and clips; the models below
 // put them in a scene with a SkeletalAnimation that MountGait (game/kit)
 // drives by speed and by the racer's animator.
@@ -10,8 +11,9 @@
 // Root, Body, Hips, Chest, Neck1, Neck2, Head, Tail1..Tail3, and per leg
 // (FL, FR, HL, HR: front/hind, left/right) "<leg>1" (upper), "<leg>2"
 // (cannon) and "<leg>3" (pastern and hoof or paw). Their clips: "Stand",
-// "Walk", "Canter", "Gallop", "TakeOff", "Landing". The jockey's: "Ride",
-// "Stand", "Cheer".
+// "Walk", "Canter", "Gallop", "TakeOff", "Landing". The riding jockey's:
+// "Ride", "Cheer"; the standing one's: "Stand", "Walk", "Run", "Swing" and
+// "Shoot" (one-shots, 0..1 through), "Sit" (the riding crouch, held).
 
 #include <memory>
 #include <string>
@@ -32,7 +34,7 @@ using engine::GameObject;
 // Horse builds: the racer is the lean thoroughbred; the others differ in
 // height, girth, neck and legs as well as in how they are painted.
 enum class HorseBuild { Racer, Stocky, Pony, Heavy, Slender };
-enum class Animal { Deer, Dog, Rabbit, Sheep };
+enum class Animal { Deer, Dog, Rabbit, Sheep, Zebra, Antelope, Boar };
 
 // A creature ready to place: its surface (with levels of detail), skeleton,
 // clips, and for gaits the distance one cycle of each looping clip covers.
@@ -92,6 +94,14 @@ GameObject& riderModel(GameObject& parent, const RiderLook& look, RiderPose pose
 // Seats `rider` (made by riderModel with RiderPose::Riding) on `horse`'s saddle.
 void seatRider(GameObject& horse, GameObject& rider);
 // An animal facing +z, feet at the origin; animate it with MountGait.
+// Zebras wear their stripes and boars their bristles whatever `coat` says
+// (it tints them); small animals turn to their coarser levels sooner.
 GameObject& animalModel(GameObject& parent, Animal animal, const Color& coat, float size = 1.0f);
+// The shape an animal's asset is built from (for tools and benchmarks).
+ShapeDef animalShape(Animal animal);
+// Builds these animals now, side by side on threads, and with them the
+// horses and riders when asked (a race about to place them all waits for
+// the slowest rather than for all in turn).
+void prepareAnimals(const std::vector<Animal>& animals, bool withHorses = false);
 
 } // namespace content

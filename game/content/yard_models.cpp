@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "engine/ui/sprites.h"
 #include "game/content/front_end_art.h"
 
@@ -12,46 +12,19 @@ using namespace engine;
 
 namespace content {
 
-namespace {
-std::shared_ptr<Material> outfitMaterial(int outfit) {
-    static std::map<int, std::shared_ptr<Material>> cache;
-    const auto& outfits = jockeyOutfits();
-    const int i = outfit >= 0 && outfit < static_cast<int>(outfits.size()) ? outfit : 0;
-    auto& m = cache[i];
-    if (!m) {
-        m = std::make_shared<Material>("standard", "walker_silks" + std::to_string(i));
-        m->setColor(Color::white());
-        m->setMainTexture(outfits[static_cast<std::size_t>(i)]);
-    }
-    return m;
-}
-GameObject& pivot(GameObject& parent, const std::string& name, const Vec3& at) {
-    GameObject& g = createObject(name, &parent.transform());
-    g.transform().setLocalPosition(at);
-    return g;
-}
-} // namespace
-
 GameObject& walkerModel(GameObject& parent, const WalkerLook& look) {
     GameObject& model = createObject("Model", &parent.transform());
     model.transform().setLocalScale(Vec3(look.size));
-    const auto silks = outfitMaterial(look.outfit);
-    const auto skin = material("skin", {0.93f, 0.76f, 0.62f, 1});
-    const auto cap = material("cap", look.cap);
-    const auto breeches = material("breeches", look.breeches);
-    const auto boots = material("boots", {0.10f, 0.08f, 0.07f, 1});
-    part(model, "Torso", "capsule", silks, {0, 1.22f, 0}, {0.42f, 0.33f, 0.28f});
-    part(model, "Head", "sphere", skin, {0, 1.78f, 0}, {0.3f, 0.32f, 0.3f});
-    part(model, "Cap", "sphere", cap, {0, 1.86f, 0.01f}, {0.32f, 0.2f, 0.32f});
-    part(model, "Peak", "box", cap, {0, 1.84f, 0.17f}, {0.22f, 0.03f, 0.12f});
-    for (float side : {-1.0f, 1.0f}) {
-        GameObject& leg = pivot(model, side < 0 ? "LegL" : "LegR", {side * 0.11f, 0.95f, 0});
-        part(leg, "Thigh", "capsule", breeches, {0, -0.36f, 0}, {0.16f, 0.36f, 0.16f});
-        part(leg, "Boot", "box", boots, {0, -0.8f, 0.04f}, {0.15f, 0.3f, 0.24f});
-        GameObject& arm = pivot(model, side < 0 ? "ArmL" : "ArmR", {side * 0.3f, 1.45f, 0});
-        part(arm, "Sleeve", "capsule", silks, {0, -0.25f, 0}, {0.12f, 0.2f, 0.12f});
-        part(arm, "Hand", "sphere", skin, {0, -0.5f, 0}, {0.1f, 0.1f, 0.1f});
-    }
+    const auto& outfits = jockeyOutfits();
+    const int i =
+        look.outfit >= 0 && look.outfit < static_cast<int>(outfits.size()) ? look.outfit : 0;
+    RiderLook rider;
+    rider.texture = outfits[static_cast<std::size_t>(i)];
+    rider.cap = look.cap;
+    GameObject& person = riderModel(model, rider, RiderPose::Standing);
+    if (Transform* body = person.transform().find("RiderBody"))
+        if (auto* skin = body->gameObject().getComponent<SkinnedMeshRenderer>())
+            skin->setTint(rider_tint::Breeches, look.breeches);
     return model;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// Models of the stable yard, made in code: the walking rider (the jockey the
-// player set up, with limbs that swing), the dog, sheep, the stable, troughs,
-// horseshoes and gates. The walker's limb pivots are named as WalkerGait
-// swings them ("LegL", "LegR", "ArmL", "ArmR").
+// Models of the stable yard, made in code: the walking rider (the skinned
+// standing jockey in the silks the player chose, which WalkerGait moves),
+// the dog, sheep, the stable, troughs, horseshoes and gates.
 
+#include "game/content/creatures.h"
 #include "game/content/models.h"
 
 namespace content {
@@ -14,7 +14,8 @@ struct WalkerLook {
     Color breeches{0.95f, 0.93f, 0.88f, 1.0f};
     float size = 1.0f;
 };
-// A person standing, facing +z, feet at the origin, hips at 0.95 m; returns the model root.
+// A person standing, facing +z, feet at the origin, hips at 0.95 m; returns
+// the model root, whose child "Rider" carries the skeleton's animation.
 GameObject& walkerModel(GameObject& parent, const WalkerLook& look);
 // A dog, facing +z, feet at the origin, about 0.6 m at the shoulder: the
 // skinned dog of creatures.h, which MountGait animates.

@@ -118,6 +118,7 @@ void MountGait::lateUpdate() {
     float air = std::clamp(std::abs(climb_) / 2.0f, 0.0f, 1.0f);
     if (std::abs(climb_) < 0.6f) air = 0.0f;
     if (jumping) air = std::max(air, 0.35f);
+    if (!leaps) air = 0.0f;
     const float rising = std::clamp(0.5f + climb_ / 3.0f, 0.0f, 1.0f);
     for (int i = 0; i < 4; ++i)
         target[i] *= 1.0f - air;

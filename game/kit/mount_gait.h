@@ -25,6 +25,9 @@ class MountGait : public engine::Component {
     float walkStride = 1.8f, canterStride = 4.5f, gallopStride = 6.5f;
     // Speeds (metres a second, horse-sized) where one gait gives way to the next.
     float walkFrom = 0.4f, canterFrom = 2.5f, gallopFrom = 10.5f;
+    // Whether it ever leaves the ground: an animal kept on the ground climbs
+    // and comes down its slopes without taking off.
+    bool leaps = true;
 
     void lateUpdate() override;
 

@@ -4,6 +4,7 @@
 #include "game/kit/character_attack_c.h"
 #include "game/kit/character_status_c.h"
 #include "game/kit/projectile_status_c.h"
+#include "game/kit/walker_gait.h"
 #include "game/onfoot/global_condition_c.h"
 
 using namespace engine;
@@ -27,6 +28,7 @@ bool AttackSkillsC::shoot() {
         transform().position() + transform().forward() * 0.8f + Vec3(0, shotHeight, 0);
     GameObject& p = instantiate(shot, from, transform().rotation());
     signedBy(p, gameObject(), (status ? status->atk : 10) * shotDamageFactor);
+    if (auto* gait = getComponent<WalkerGait>()) gait->shot(); // the arm points
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Wandering animals in pastures beyond the fences: a few species of each
-// track's landscape, made in code, with idle and walking clips.
+// track's landscape: the skinned creatures of game/content, standing and
+// walking by their gait.
 
 #include <vector>
 

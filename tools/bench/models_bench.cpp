@@ -1,6 +1,7 @@
 // Per-frame costs of the headless models: animators and clip players driven
-// as the racers drive them, particle emitters, and mixing the voices of a
-// frame. Each case reports a cost per unit so scenes can be sized from it.
+// as the racers drive them, particle emitters, mixing the voices of a frame,
+// and the creatures (building one, posing one). Each case reports a cost per unit so scenes can be
+// sized from it.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -14,6 +15,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/render/particle_system.h"
+#include "game/content/creature_mesh.h"
+#include "game/content/creatures.h"
 
 using namespace engine;
 
@@ -125,4 +128,33 @@ void BM_MixFrame(benchmark::State& state) {
     state.counters["ns_per_voice"] = perUnit(state, n);
 }
 BENCHMARK(BM_MixFrame)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+// Building one creature's surface from its shape: the mesher, the skin
+// weights and the levels of detail (a herd species is built once a run).
+void BM_BuildCreature(benchmark::State& state) {
+    const content::ShapeDef def = content::animalShape(content::Animal::Zebra);
+    for (auto _ : state) {
+        content::CreatureMesh mesh = content::buildCreature(def);
+        benchmark::DoNotOptimize(mesh.mesh);
+    }
+}
+BENCHMARK(BM_BuildCreature)->Unit(benchmark::kMillisecond);
+
+// One evaluation of a walking animal's skeleton: two clips mixed, the
+// palette written to its body, as every herd animal does every frame.
+void BM_SkinningEvaluate(benchmark::State& state) {
+    Engine engine;
+    GameObject& root = createObject("Zebra");
+    GameObject& model = content::animalModel(root, content::Animal::Zebra, Color::white(), 1.0f);
+    auto& anim = *model.getComponent<SkeletalAnimation>();
+    anim.setWeight("Stand", 0.4f);
+    anim.setWeight("Walk", 0.6f);
+    float t = 0.0f;
+    for (auto _ : state) {
+        t = t + 0.01f > 1.0f ? 0.0f : t + 0.01f;
+        anim.setNormalizedTime("Walk", t);
+        anim.evaluate();
+    }
+}
+BENCHMARK(BM_SkinningEvaluate)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -24,6 +24,9 @@ const Named kCreatures[] = {
     {"dog", []() -> const CreatureAsset& { return animalAsset(Animal::Dog); }},
     {"rabbit", []() -> const CreatureAsset& { return animalAsset(Animal::Rabbit); }},
     {"sheep", []() -> const CreatureAsset& { return animalAsset(Animal::Sheep); }},
+    {"zebra", []() -> const CreatureAsset& { return animalAsset(Animal::Zebra); }},
+    {"antelope", []() -> const CreatureAsset& { return animalAsset(Animal::Antelope); }},
+    {"boar", []() -> const CreatureAsset& { return animalAsset(Animal::Boar); }},
     {"rider riding", []() -> const CreatureAsset& { return riderAsset(RiderPose::Riding); }},
     {"rider standing", []() -> const CreatureAsset& { return riderAsset(RiderPose::Standing); }},
 };

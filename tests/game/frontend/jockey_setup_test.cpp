@@ -1,5 +1,8 @@
+#include "engine/render/skinned_mesh_renderer.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
 #include "game/content/front_end_art.h"
+#include "game/mount/mount_controller_c.h"
 #include "menu_fixture.h"
 
 using namespace engine;
@@ -75,4 +78,44 @@ TEST_F(JockeySetupTest, TheOutfitIsTheBodysOwnAndTheSetupRunsOnce) {
     MainMenu::instance->ChooseGame();
     EXPECT_TRUE(shown(MainMenu::instance->chooseGame));
     EXPECT_FALSE(shown(MainMenu::instance->SetJockey));
+}
+
+// Each outfit as the player picks it with its button: the ring moves to that
+// button alone, its pattern is named, and the player's rider wears it in a
+// race. The five differ from each other.
+TEST_F(JockeySetupTest, ThePickedOutfitIsMarkedAndWornInTheRace) {
+    const auto& outfits = content::jockeyOutfits();
+    ASSERT_EQ(outfits.size(), 5u);
+    for (std::size_t a = 0; a < outfits.size(); ++a)
+        for (std::size_t b = a + 1; b < outfits.size(); ++b)
+            EXPECT_NE(outfits[a]->pixels(), outfits[b]->pixels()) << a << " and " << b;
+    const char* names[] = {"Stripes", "Hoops", "Checks", "Halves", "Plain"};
+    for (int pick = 4; pick >= 0; --pick) {
+        SCOPED_TRACE(pick);
+        SetUp();
+        reach();
+        press(("Outfit" + std::to_string(pick + 1) + "Btn").c_str());
+        frames(1);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(
+                object(("Outfit" + std::to_string(i + 1) + "BtnMark").c_str()).activeInHierarchy(),
+                i == pick);
+        EXPECT_EQ(object("OutfitName").getComponent<Text>()->text(), names[pick]);
+        press("JockeyHomeBtn");
+
+        ASSERT_TRUE(engine->openScene("Savana"));
+        frames(1);
+        int riders = 0;
+        for (MountControllerC* m : engine->findObjectsOfType<MountControllerC>(true)) {
+            if (m->gameObject().tag() != "Player") continue;
+            Transform* body = m->transform().find("Model")->find("Rider")->find("RiderBody");
+            ASSERT_NE(body, nullptr);
+            EXPECT_EQ(
+                body->gameObject().getComponent<SkinnedMeshRenderer>()->material()->mainTexture(),
+                outfits[std::size_t(pick)]);
+            ++riders;
+        }
+        EXPECT_GT(riders, 0);
+        TearDown();
+    }
 }

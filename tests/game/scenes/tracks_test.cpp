@@ -1,6 +1,7 @@
 // The tracks as data: the level table they make together, the Jungle's
 // ground, each level's mount, rivals and obstacles as its row says, the herds
-// beyond the fences, and the bot riding every Jungle level home.
+// beyond the fences (skinned, walking and standing by their gait), and the
+// bot riding every Jungle level home.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,10 +11,13 @@
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "engine/services/preferences.h"
+#include "game/content/creatures.h"
 #include "game/frontend/level_manger.h"
 #include "game/frontend/loading.h"
 #include "game/frontend/prefs_keys.h"
+#include "game/kit/mount_gait.h"
 #include "game/mount/mount_controller_c.h"
 #include "game/opponents/my_patrolling_ai_script.h"
 #include "game/race/quest_manager.h"
@@ -181,12 +185,40 @@ TEST_F(Tracks, HerdsWanderBeyondTheFencesAndNeverReachTheCourse) {
         pressButton("ButtonsBtn");
         engine->runFrame(kFrame);
         pressButton("StartBtn");
+        // Each is its species' skinned creature, which its gait moves: it
+        // walks while it goes and stands while it waits.
+        const std::pair<const char*, content::Animal> kinds[] = {
+            {"zebra", content::Animal::Zebra},
+            {"antelope", content::Animal::Antelope},
+            {"deer", content::Animal::Deer},
+            {"boar", content::Animal::Boar}};
+        for (MyPatrollingAIScript* a : animals) {
+            const auto* body = a->transform()
+                                   .find("Model")
+                                   ->find("Body")
+                                   ->gameObject()
+                                   .getComponent<SkinnedMeshRenderer>();
+            ASSERT_NE(body, nullptr) << a->gameObject().name();
+            bool known = false;
+            for (const auto& [name, animal] : kinds)
+                if (a->gameObject().name().rfind(name, 0) == 0) {
+                    known = true;
+                    EXPECT_EQ(body->skinnedMesh(), content::animalAsset(animal).surface.mesh);
+                }
+            EXPECT_TRUE(known) << a->gameObject().name();
+        }
+        int walking = 0, standing = 0;
         float nearest = 1e9f;
         std::set<int> headings;
         for (int f = 0; f < 120 * 60; ++f) {
             engine->runFrame(kFrame);
             if (f % 30) continue;
             for (MyPatrollingAIScript* a : animals) {
+                const auto* gait = a->getComponent<MountGait>();
+                if (a->wait > 0.5f && a->state == 1)
+                    walking += gait->weight("Walk") + gait->weight("Canter") > 0.8f ? 1 : -1000;
+                if (a->wait > 0.5f && a->state == 0)
+                    standing += gait->weight("Stand") > 0.8f ? 1 : -1000;
                 const Vec3 p = a->transform().position();
                 const Vec3 c = line.pointAt(line.distanceOf(p));
                 nearest = std::min(nearest, glm::length(Vec2(p.x - c.x, p.z - c.z)));
@@ -196,6 +228,8 @@ TEST_F(Tracks, HerdsWanderBeyondTheFencesAndNeverReachTheCourse) {
         }
         EXPECT_GT(nearest, fence + 5.0f) << "always well beyond the fences";
         EXPECT_GT(headings.size(), 10u) << "they turn and wander";
+        EXPECT_GT(walking, 0) << "every animal seen on its way walked";
+        EXPECT_GT(standing, 0) << "every animal seen waiting stood";
     }
 }
 
