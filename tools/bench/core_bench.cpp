@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/engine.h"
+#include "tools/bench/bench_support.h"
 
 using namespace engine;
 
@@ -22,12 +23,7 @@ void BM_FrameOverhead(benchmark::State& state) {
         for (int k = 0; k < 10; ++k)
             go.addComponent<Idle>();
     }
-    engine.runFrame(1.0 / 60.0);
-    for (auto _ : state)
-        engine.runFrame(1.0 / 60.0);
-    state.counters["ns_per_component"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * n,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    bench::timeFrames(state, engine, n, "ns_per_component");
 }
 BENCHMARK(BM_FrameOverhead)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -41,12 +37,7 @@ void BM_WaitingSequences(benchmark::State& state) {
     auto& owner = createObject("Owner").addComponent<Component>();
     for (int i = 0; i < n; ++i)
         owner.startSequence(waitLong());
-    engine.runFrame(1.0 / 60.0);
-    for (auto _ : state)
-        engine.runFrame(1.0 / 60.0);
-    state.counters["ns_per_sequence"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * n,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    bench::timeFrames(state, engine, n, "ns_per_sequence");
 }
 BENCHMARK(BM_WaitingSequences)->Arg(10000)->Unit(benchmark::kMicrosecond);
 } // namespace

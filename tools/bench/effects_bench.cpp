@@ -10,6 +10,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/effects/material_motion.h"
+#include "tools/bench/bench_support.h"
 
 using namespace engine;
 using namespace MaterialMotion;
@@ -58,9 +59,7 @@ void BM_MaterialMotion(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.counters["groups"] = static_cast<double>(motion.mapping().size());
-    state.counters["ns_per_layer"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * n,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_layer"] = bench::perUnit(state, n);
 }
 BENCHMARK(BM_MaterialMotion)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 

@@ -17,16 +17,13 @@
 #include "engine/render/particle_system.h"
 #include "game/content/creature_mesh.h"
 #include "game/content/creatures.h"
+#include "tools/bench/bench_support.h"
 
 using namespace engine;
 
 namespace {
-constexpr double kFrame = 1.0 / 60.0;
-
-benchmark::Counter perUnit(const benchmark::State& state, int n) {
-    return benchmark::Counter(static_cast<double>(state.iterations()) * n,
-                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+using bench::kFrame;
+using bench::perUnit;
 
 // Sets a bool and a float every frame, as a rider's animation driver does.
 class Driver : public Component {
@@ -54,10 +51,7 @@ void BM_AnimatorFrame(benchmark::State& state) {
         auto& anim = go.addComponent<Animator>(g);
         go.addComponent<Driver>().anim = &anim;
     }
-    engine.runFrame(kFrame);
-    for (auto _ : state)
-        engine.runFrame(kFrame);
-    state.counters["ns_per_animator"] = perUnit(state, n);
+    bench::timeFrames(state, engine, n, "ns_per_animator");
 }
 BENCHMARK(BM_AnimatorFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -83,10 +77,7 @@ void BM_ClipPlayerFrame(benchmark::State& state) {
         player.addClip(AnimationClip::create("jump", 0.8f));
         go.addComponent<Fader>().player = &player;
     }
-    engine.runFrame(kFrame);
-    for (auto _ : state)
-        engine.runFrame(kFrame);
-    state.counters["ns_per_player"] = perUnit(state, n);
+    bench::timeFrames(state, engine, n, "ns_per_player");
 }
 BENCHMARK(BM_ClipPlayerFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
