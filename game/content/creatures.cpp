@@ -737,11 +737,12 @@ std::vector<std::shared_ptr<const SkeletalClip>> riderClips(const Skeleton& sk, 
         // The shot: the right arm straight at the target, the left steadying it.
         clips.push_back(std::make_shared<SkeletalClip>(
             SkeletalClip::fromFunction("Shoot", sk, 0.3f, false, 2, [&](float, Pose& p) {
-                // The body turns side-on to the target, so the arm shows from behind.
+                // The body turns side-on to the target and the arm points a
+                // little wide of the chest, so it shows from behind.
                 turn(p, "Chest", 35.0f, kUp);
                 turn(p, "Head", -30.0f, kUp);
-                turn(p, "ArmR", -35.0f, kUp);
-                turn(p, "ArmR", -92.0f);
+                turn(p, "ArmR", -10.0f, kUp);
+                turn(p, "ArmR", -100.0f);
                 turn(p, "ArmL", -70.0f);
                 turn(p, "ArmL", -25.0f, kUp);
                 turn(p, "ForearmL", -30.0f);
