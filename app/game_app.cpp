@@ -517,11 +517,14 @@ void Game::applyDisplaySettings() {
 bool Game::frame(double dt) {
     handleEvents();
     applyDisplaySettings();
-    if (script_ && !script_->finished()) {
-        if (!script_->beforeFrame(*this, dt)) return false;
+    {
+        const GameWork::Scope work;
+        if (script_ && !script_->finished()) {
+            if (!script_->beforeFrame(*this, dt)) return false;
+        }
+        if (autoplay_) autoplay_->beforeFrame();
+        engine_->runFrame(dt);
     }
-    if (autoplay_) autoplay_->beforeFrame();
-    engine_->runFrame(dt);
     if (engine::Application::quitRequested()) quit_ = true;
     applyCursor();
     DrawCounter::frame = 0;
@@ -570,7 +573,7 @@ int Game::run() {
         window_->swap();
         const auto frameEnd = Clock::now();
         const double workMs = msBetween(frameStart, window_->hasVsync() ? workEnd : frameEnd);
-        stats.add(workMs, DrawCounter::frame);
+        stats.add(workMs, DrawCounter::frame, GameWork::take());
         if (softwareRenderer_) {
             const float before = renderScale_.scale();
             if (renderScale_.frameDone(workMs, engine::Application::targetFrameRate()) != before)

@@ -1,5 +1,6 @@
 #include "app/scene_renderer.h"
 
+#include "app/frame_stats.h"
 #include "app/gl_util.h"
 
 #include "engine/core/engine.h"
@@ -19,105 +20,50 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 namespace app {
 
 namespace {
 
 // Software rasterisers pay for every instruction per pixel, so the lighting is
-// worked out per vertex and the pixel only samples, tints and fogs. Fog runs
-// on view depth, which interpolates exactly across even a huge ground quad.
-const char* kLitVertex = R"(#version 330 core
+// worked out per vertex and the pixel only samples, tints and fogs (the
+// shared parts are in lit_program.cpp).
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aModel;
-uniform mat4 uViewProj;
-uniform mat4 uView;
 uniform vec4 uUvST;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 uniform float uLit;
-uniform vec2 uFog; // start, 1 / (end - start); 0 when there is no fog
-uniform mat4 uShadow;      // world to the shadow map's 0..1 space
-uniform float uNormalOffset; // metres along the normal the lookup starts from
-out vec3 vSun;
-out vec3 vShadow;
 out vec2 vUv;
-out float vFog;
 void main() {
     vec4 w = aModel * vec4(aPos, 1.0);
-    vec3 n = normalize(mat3(aModel) * aNormal);
-    // Half-Lambert keeps the shaded sides of the procedural shapes readable.
-    float d = dot(n, -uLightDir);
-    float wrap = max(d, 0.0) * 0.8 + 0.2 * (d * 0.5 + 0.5);
-    vSun = uLightColor * wrap * uLit;
-    // Looked up a little off the surface, so it does not shadow itself.
-    vShadow = (uShadow * vec4(w.xyz + n * uNormalOffset, 1.0)).xyz;
     vUv = aUv * uUvST.xy + uUvST.zw;
-    vFog = (uView * w).z;
-    gl_Position = uViewProj * w;
+    passLight(w, normalize(mat3(aModel) * aNormal), uLit);
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
-in vec3 vSun;
-in vec3 vShadow;
+const char* kLitFragment = R"(
 in vec2 vUv;
-in float vFog;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
 out vec4 fragColor;
-uniform vec3 uAmbient; // towards white by the share of shading a material takes away
-uniform sampler2DShadow uShadowMap;
-uniform vec2 uShadowTexel; // one texel of the map; 0 when there are no shadows
-float sunlight() {
-    // Past the map's edge (most of a distant view) nothing is fetched.
-    vec2 e = abs(vShadow.xy - 0.5) * 2.0;
-    if (uShadowTexel.x == 0.0 || max(e.x, e.y) >= 1.0) return 1.0;
-    // One fetch: the comparing sampler's linear filter averages 2 x 2 texels.
-    float s = textureLod(uShadowMap, vShadow, 0.0);
-    // Faded out towards the map's edge, so its end is never a line.
-    return mix(s, 1.0, smoothstep(0.8, 1.0, max(e.x, e.y)));
-}
 void main() {
     vec4 base = texture(uTexture, vUv) * uColor;
-    float f = clamp((vFog - uFog.x) * uFog.y, 0.0, 1.0);
-    vec3 light = uAmbient + vSun * sunlight();
-    fragColor = vec4(mix(base.rgb * light, uFogColor, f), base.a);
+    fragColor = vec4(fogged(base.rgb * (uAmbient + vSun * sunlight())), base.a);
 }
 )";
 
 // Most of the game's materials carry no texture: they skip the fetch.
-const char* kPlainFragment = R"(#version 330 core
-in vec3 vSun;
-in vec3 vShadow;
-in float vFog;
+const char* kPlainFragment = R"(
 uniform vec4 uColor;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
 out vec4 fragColor;
-uniform vec3 uAmbient; // towards white by the share of shading a material takes away
-uniform sampler2DShadow uShadowMap;
-uniform vec2 uShadowTexel; // one texel of the map; 0 when there are no shadows
-float sunlight() {
-    // Past the map's edge (most of a distant view) nothing is fetched.
-    vec2 e = abs(vShadow.xy - 0.5) * 2.0;
-    if (uShadowTexel.x == 0.0 || max(e.x, e.y) >= 1.0) return 1.0;
-    // One fetch: the comparing sampler's linear filter averages 2 x 2 texels.
-    float s = textureLod(uShadowMap, vShadow, 0.0);
-    // Faded out towards the map's edge, so its end is never a line.
-    return mix(s, 1.0, smoothstep(0.8, 1.0, max(e.x, e.y)));
-}
 void main() {
-    float f = clamp((vFog - uFog.x) * uFog.y, 0.0, 1.0);
-    vec3 light = uAmbient + vSun * sunlight();
-    fragColor = vec4(mix(uColor.rgb * light, uFogColor, f), uColor.a);
+    fragColor = vec4(fogged(uColor.rgb * (uAmbient + vSun * sunlight())), uColor.a);
 }
 )";
 
@@ -181,29 +127,12 @@ bool contains(const std::string& s, const char* part) {
     return a.find(b) != std::string::npos;
 }
 
-// The six planes of a view-projection matrix, for sphere culling.
-struct Frustum {
-    engine::Vec4 planes[6];
-    explicit Frustum(const engine::Mat4& m) {
-        const engine::Mat4 t = glm::transpose(m);
-        planes[0] = t[3] + t[0];
-        planes[1] = t[3] - t[0];
-        planes[2] = t[3] + t[1];
-        planes[3] = t[3] - t[1];
-        planes[4] = t[3] + t[2];
-        planes[5] = t[3] - t[2];
-        for (auto& p : planes)
-            p /= glm::length(engine::Vec3(p));
-    }
-    bool visible(const engine::Vec3& c, float r) const {
-        for (const auto& p : planes)
-            if (glm::dot(engine::Vec3(p), c) + p.w < -r) return false;
-        return true;
-    }
-};
-
 // Bounding radius (metres) from which a piece counts as ground rather than scenery.
 constexpr float kBigRadius = 60.0f;
+// Ground-sized meshes of more triangles than this are cut into cells of
+// about kCellMetres a side, so what is behind or beside the view is skipped.
+constexpr std::size_t kCellTriangles = 2048;
+constexpr float kCellMetres = 32.0f;
 
 // Instance matrices of the whole view live in one buffer; each draw points
 // its VAO at its own run of them.
@@ -220,24 +149,29 @@ void setInstanceAttributes(std::size_t firstInstance = 0) {
 } // namespace
 
 bool SceneRenderer::init() {
-    litPrograms_[0] = buildProgram("lit", kLitVertex, kLitFragment);
-    litPrograms_[1] = buildProgram("lit plain", kLitVertex, kPlainFragment);
+    for (int shadowed = 0; shadowed < 2; ++shadowed)
+        for (int plain = 0; plain < 2; ++plain) {
+            GLuint& p = litPrograms_[shadowed][plain];
+            p = buildLitProgram(plain ? "lit plain" : "lit", kLitVertex,
+                                plain ? kPlainFragment : kLitFragment, shadowed != 0);
+            if (!p) return false;
+            Uniforms& u = lu_[shadowed][plain];
+            u.light.find(p);
+            u.color = glGetUniformLocation(p, "uColor");
+            u.uvST = glGetUniformLocation(p, "uUvST");
+            u.texture = glGetUniformLocation(p, "uTexture");
+            u.lit = glGetUniformLocation(p, "uLit");
+        }
     skyProgram_ = buildProgram("sky", kSkyVertex, kSkyFragment);
     particleProgram_ = buildProgram("particles", kParticleVertex, kParticleFragment);
-    if (!litPrograms_[0] || !litPrograms_[1] || !skyProgram_ || !particleProgram_ ||
-        !skinned_.init())
-        return false;
+    if (!skyProgram_ || !particleProgram_ || !skinned_.init()) return false;
     shadows_ = shadowMap_.init();
     if (!shadows_)
         engine::Log::line("render: no shadow map on this driver; drawing without shadows");
     glGenBuffers(1, &shadowInstanceVbo_);
-    for (int i = 0; i < 2; ++i) {
-        auto loc = [&](const char* n) { return glGetUniformLocation(litPrograms_[i], n); };
-        lu_[i] = {loc("uViewProj"),     loc("uView"),      loc("uColor"),      loc("uUvST"),
-                  loc("uTexture"),      loc("uLightDir"),  loc("uLightColor"), loc("uAmbient"),
-                  loc("uFogColor"),     loc("uFog"),       loc("uLit"),        loc("uShadow"),
-                  loc("uNormalOffset"), loc("uShadowMap"), loc("uShadowTexel")};
-    }
+    textureLookup_ = [this](const std::shared_ptr<const engine::Texture>& t) {
+        return gpuTexture(t);
+    };
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &skyVao_);
     const unsigned char white[4] = {255, 255, 255, 255};
@@ -295,7 +229,8 @@ SceneRenderer::~SceneRenderer() {
         glDeleteTextures(1, &fboColor_);
         glDeleteRenderbuffers(1, &fboDepth_);
     }
-    for (GLuint p : {litPrograms_[0], litPrograms_[1], skyProgram_, particleProgram_})
+    for (GLuint p : {litPrograms_[0][0], litPrograms_[0][1], litPrograms_[1][0], litPrograms_[1][1],
+                     skyProgram_, particleProgram_})
         if (p) glDeleteProgram(p);
     GLuint buffers[] = {instanceVbo_, quadVbo_, particleVbo_, shadowInstanceVbo_};
     glDeleteBuffers(4, buffers);
@@ -331,10 +266,19 @@ SceneRenderer::GpuMesh* SceneRenderer::gpuMesh(const std::shared_ptr<engine::Mes
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(),
                  GL_STATIC_DRAW);
+    engine::Bounds b = mesh->bounds();
+    g.center = b.center();
+    g.radius = glm::length(b.size()) * 0.5f;
+    g.cells.clear();
+    std::vector<std::uint32_t> cut;
+    if (g.radius > kBigRadius && mesh->triangleCount() > kCellTriangles) {
+        cut = mesh->indices();
+        g.cells = splitIntoCells(pos, cut, kCellMetres, 16);
+    }
+    const std::vector<std::uint32_t>& indices = g.cells.empty() ? mesh->indices() : cut;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 GLsizeiptr(mesh->indices().size() * sizeof(std::uint32_t)), mesh->indices().data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
     const GLsizei stride = 8 * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -347,10 +291,7 @@ SceneRenderer::GpuMesh* SceneRenderer::gpuMesh(const std::shared_ptr<engine::Mes
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     setInstanceAttributes();
     glBindVertexArray(0);
-    g.indexCount = GLsizei(mesh->indices().size());
-    engine::Bounds b = mesh->bounds();
-    g.center = b.center();
-    g.radius = glm::length(b.size()) * 0.5f;
+    g.indexCount = GLsizei(indices.size());
     return &g;
 }
 
@@ -428,8 +369,12 @@ void SceneRenderer::render(int width, int height, float scale) {
     std::vector<engine::Camera*> cameras;
     shadowCamera_ = nullptr;
     if (engine::Engine::currentOrNull()) {
-        gather();
-        buildStaticBatches();
+        {
+            const GameWork::Scope work;
+            gather();
+            buildStaticBatches();
+            skinned_.beginFrame();
+        }
         cameras = engine::Camera::allCameras();
         // The topmost view that fills the window is the one seen.
         for (engine::Camera* c : cameras)
@@ -475,9 +420,11 @@ void SceneRenderer::render(int width, int height, float scale) {
 
 void SceneRenderer::gather() {
     items_.clear();
-    for (engine::MeshRenderer* r :
-         engine::Engine::current().findObjectsOfType<engine::MeshRenderer>()) {
-        if (!r->enabled()) continue;
+    live_.clear();
+    engine::MeshRenderer::forEachLive([this](engine::MeshRenderer* r) {
+        if (r->isActiveAndEnabled()) live_.push_back(r);
+    });
+    for (engine::MeshRenderer* r : live_) {
         const std::shared_ptr<engine::Mesh> mesh = r->sharedMesh();
         GpuMesh* gm = gpuMesh(mesh);
         if (!gm) continue;
@@ -506,7 +453,8 @@ void SceneRenderer::gather() {
 void SceneRenderer::buildStaticBatches() {
     // `batched` holds "standing still" until here. Meshes drawn more than once
     // stay instanced; only the still, one-off ones of a material are merged.
-    std::map<std::pair<std::uint64_t, std::uint64_t>, int> uses;
+    std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, int, PairHash> uses;
+    uses.reserve(items_.size());
     for (const Item& item : items_)
         ++uses[{item.material->id(), item.mesh->id()}];
     std::unordered_map<std::uint64_t, std::vector<Item*>> members;
@@ -569,18 +517,30 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
         glClear(GL_COLOR_BUFFER_BIT);
     }
 
+    std::optional<GameWork::Scope> work(std::in_place);
     // Group what is visible by material and mesh: one instanced draw per group.
     const Frustum frustum(viewProj);
-    for (Group& g : groups_)
+    const bool fullView = vp.z * vp.w > 0.5f;
+    const SceneLight light = sceneLight(camera, viewProj, &camera == shadowCamera_);
+    // Pieces wholly outside the shadow map take the programs without the lookup.
+    const ShadowFit& fit = shadowMap_.current();
+    auto inShadowMap = [&](const engine::Vec3& c, float r) {
+        if (!light.shadowMap) return false;
+        const engine::Vec3 p = engine::Vec3(fit.lookup * engine::Vec4(c, 1.0f));
+        const float reach = 0.5f + r / (2.0f * std::max(fit.radius, 1e-3f));
+        return std::abs(p.x - 0.5f) < reach && std::abs(p.y - 0.5f) < reach;
+    };
+    for (Group& g : groups_) {
         g.instances.clear();
+        g.distances.clear();
+    }
     auto addInstance = [&](engine::Material* m, GpuMesh* gm, std::uint64_t meshId,
                            const engine::Mat4& model, bool mirrored) {
         const engine::Vec3 c = engine::Vec3(model * engine::Vec4(gm->center, 1.0f));
-        const float scale =
-            std::max({glm::length(engine::Vec3(model[0])), glm::length(engine::Vec3(model[1])),
-                      glm::length(engine::Vec3(model[2]))});
-        if (!frustum.visible(c, gm->radius * scale)) return;
-        const GroupKey key{m->id(), meshId, mirrored};
+        const float size = gm->radius * largestScale(model);
+        if (!frustum.visible(c, size)) return;
+        const bool shadowed = inShadowMap(c, size);
+        const GroupKey key{m->id(), meshId, int(mirrored) | int(shadowed) << 1};
         auto [it, isNew] = groupIndex_.try_emplace(key, groups_.size());
         if (isNew) groups_.emplace_back();
         Group& g = groups_[it->second];
@@ -588,19 +548,21 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
             g.material = m;
             g.mesh = gm;
             g.mirrored = mirrored;
+            g.shadowed = shadowed;
             g.transparent = m->color().a < 0.999f || contains(m->shader(), "transparent") ||
                             contains(m->shader(), "fade");
             g.nearest = 1e30f;
             g.big = false;
             g.size = 0.0f;
         }
-        const float size = gm->radius * scale;
         if (size > kBigRadius) {
             g.big = true;
             g.size = std::max(g.size, size);
         }
+        const float distance = glm::distance(c, eye);
         g.instances.push_back(model);
-        g.nearest = std::min(g.nearest, glm::distance(c, eye));
+        g.distances.push_back(distance);
+        g.nearest = std::min(g.nearest, distance);
     };
     for (auto& [id, b] : batches_)
         if (b.lastUsed == frame_ && camera.drawsLayer(0))
@@ -630,72 +592,57 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
     std::sort(transparent.begin(), transparent.end(),
               [](const Group* a, const Group* b) { return a->nearest > b->nearest; });
 
-    // Light, ambient and fog.
-    engine::Vec3 lightDir = glm::normalize(engine::Vec3(0.3f, -1.0f, 0.4f));
-    engine::Vec3 lightColor(1.0f);
-    auto lights = engine::Light::allLights();
-    if (!lights.empty()) {
-        lightDir = engine::normalizeOrZero(lights.front()->direction());
-        const engine::Color lc = lights.front()->color;
-        lightColor = engine::Vec3(lc.r, lc.g, lc.b) * lights.front()->intensity;
-    }
-    const bool fullView = vp.z * vp.w > 0.5f;
-    const bool shadowed = &camera == shadowCamera_;
-
     // One upload for every instance of the view: a software driver stalls
-    // when a buffer that pending draws read is replaced.
+    // when a buffer that pending draws read is replaced. Within an opaque
+    // group the instances go nearest first too (a forest is one group).
     instanceData_.clear();
     for (std::vector<Group*>* list : {&opaque, &transparent})
         for (Group* g : *list) {
             g->first = instanceData_.size();
-            instanceData_.insert(instanceData_.end(), g->instances.begin(), g->instances.end());
+            if (g->transparent || g->instances.size() < 2) {
+                instanceData_.insert(instanceData_.end(), g->instances.begin(), g->instances.end());
+                continue;
+            }
+            order_.resize(g->instances.size());
+            for (std::size_t i = 0; i < order_.size(); ++i)
+                order_[i] = std::uint32_t(i);
+            std::sort(order_.begin(), order_.end(), [g](std::uint32_t x, std::uint32_t y) {
+                return g->distances[x] < g->distances[y];
+            });
+            for (std::uint32_t i : order_)
+                instanceData_.push_back(g->instances[i]);
         }
+    work.reset();
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData_.size() * sizeof(engine::Mat4)),
                  instanceData_.data(), GL_STREAM_DRAW);
 
     const engine::Color amb = engine::RenderSettings::ambientColor;
-    const engine::Color fog = engine::RenderSettings::fogColor;
-
-    const engine::Mat4 view = camera.viewMatrix();
-    const float fogSpan = engine::RenderSettings::fogEnd - engine::RenderSettings::fogStart;
-    for (int i = 0; i < 2; ++i) {
-        const Uniforms& u = lu_[i];
-        glUseProgram(litPrograms_[i]);
-        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-        glUniformMatrix4fv(u.view, 1, GL_FALSE, &view[0][0]);
-        glUniform3f(u.lightDir, lightDir.x, lightDir.y, lightDir.z);
-        glUniform3f(u.lightColor, lightColor.x, lightColor.y, lightColor.z);
-        glUniform3f(u.ambient, amb.r, amb.g, amb.b);
-        glUniform3f(u.fogColor, fog.r, fog.g, fog.b);
-        glUniform2f(u.fog, engine::RenderSettings::fogStart,
-                    engine::RenderSettings::fog ? 1.0f / std::max(fogSpan, 0.001f) : 0.0f);
-        glUniform1i(u.texture, 0);
-        glUniform1i(u.shadowMap, 1);
-        const ShadowFit& sf = shadowMap_.current();
-        glUniformMatrix4fv(u.shadow, 1, GL_FALSE, &sf.lookup[0][0]);
-        glUniform1f(u.normalOffset, shadowed ? sf.texelMetres * 1.5f : 0.0f);
-        const float texel = shadowed ? 1.0f / float(ShadowMap::kSize) : 0.0f;
-        glUniform2f(u.shadowTexel, texel, texel);
-    }
+    bool lightSet[2][2] = {{false, false}, {false, false}};
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowed ? shadowMap_.texture() : 0);
-    int current = -1;
+    glBindTexture(GL_TEXTURE_2D, light.shadowMap);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
 
+    GLuint current = 0;
     auto drawGroup = [&](const Group& g) {
         const engine::Material& m = *g.material;
         const auto texture = m.mainTexture();
-        const int program = texture ? 0 : 1;
+        const int shadowed = g.shadowed && light.shadowMap ? 1 : 0, plain = texture ? 0 : 1;
+        const GLuint program = litPrograms_[shadowed][plain];
+        const Uniforms& u = lu_[shadowed][plain];
         if (program != current) {
-            glUseProgram(litPrograms_[program]);
+            glUseProgram(program);
             current = program;
         }
-        const Uniforms& u = lu_[program];
+        if (!lightSet[shadowed][plain]) {
+            u.light.set(light);
+            glUniform1i(u.texture, 0);
+            lightSet[shadowed][plain] = true;
+        }
         const engine::Color c = m.color();
         glUniform4f(u.color, c.r, c.g, c.b, c.a);
         const engine::Vec2 s = m.textureScale(engine::Material::kMainTexture);
@@ -704,7 +651,7 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
         // Unlit and glowing materials take that share of the shading away.
         const float lit = m.lightingShare();
         glUniform1f(u.lit, lit);
-        glUniform3f(u.ambient, 1.0f + (amb.r - 1.0f) * lit, 1.0f + (amb.g - 1.0f) * lit,
+        glUniform3f(u.light.ambient, 1.0f + (amb.r - 1.0f) * lit, 1.0f + (amb.g - 1.0f) * lit,
                     1.0f + (amb.b - 1.0f) * lit);
         if (texture) glBindTexture(GL_TEXTURE_2D, gpuTexture(texture));
         // Mirrored objects turn their triangles around.
@@ -712,19 +659,16 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
         glBindVertexArray(g.mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         setInstanceAttributes(g.first);
-        glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                GLsizei(g.instances.size()));
-        DrawCounter::add();
+        drawInstances(*g.mesh, g.instances.size(), instanceData_[g.first], frustum);
     };
     glDisable(GL_BLEND);
     for (const Group* g : opaque)
         drawGroup(*g);
-    drawSkinned(viewProj, view, eye, lightDir, lightColor, shadowed);
-    current = -1;
+    skinned_.draw(light, false, textureLookup_);
     // A later camera that fills the window (a fly-through) paints the sky too.
     if (first || fullView) drawSky(viewProj, camera);
     if (!transparent.empty()) {
-        current = -1; // the sky and the shadows changed the program
+        current = 0; // the sky and the creatures changed the program
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -732,7 +676,7 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
             drawGroup(*g);
         glDepthMask(GL_TRUE);
     }
-    drawSkinned(viewProj, view, eye, lightDir, lightColor, shadowed, true);
+    skinned_.draw(light, true, textureLookup_);
     glDisable(GL_BLEND);
     drawParticles(viewProj, camera);
     glFrontFace(GL_CW);
@@ -740,16 +684,19 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
     glBindVertexArray(0);
 }
 
-void SceneRenderer::drawSkinned(const engine::Mat4& viewProj, const engine::Mat4& view,
-                                const engine::Vec3& eye, const engine::Vec3& lightDir,
-                                const engine::Vec3& lightColor, bool shadowed, bool seeThrough) {
-    SkinnedRenderer::Lighting l;
-    l.seeThrough = seeThrough;
+SceneLight SceneRenderer::sceneLight(const engine::Camera& camera, const engine::Mat4& viewProj,
+                                     bool shadowed) const {
+    SceneLight l;
     l.viewProj = viewProj;
-    l.view = view;
-    l.eye = eye;
-    l.lightDir = lightDir;
-    l.lightColor = lightColor;
+    l.view = camera.viewMatrix();
+    l.eye = camera.transform().position();
+    l.lightDir = glm::normalize(engine::Vec3(0.3f, -1.0f, 0.4f));
+    auto lights = engine::Light::allLights();
+    if (!lights.empty()) {
+        l.lightDir = engine::normalizeOrZero(lights.front()->direction());
+        const engine::Color lc = lights.front()->color;
+        l.lightColor = engine::Vec3(lc.r, lc.g, lc.b) * lights.front()->intensity;
+    }
     const engine::Color amb = engine::RenderSettings::ambientColor;
     const engine::Color fog = engine::RenderSettings::fogColor;
     l.ambient = {amb.r, amb.g, amb.b};
@@ -761,11 +708,9 @@ void SceneRenderer::drawSkinned(const engine::Mat4& viewProj, const engine::Mat4
         const ShadowFit& sf = shadowMap_.current();
         l.shadow = sf.lookup;
         l.normalOffset = sf.texelMetres * 1.5f;
-        l.shadowTexel = 1.0f / float(ShadowMap::kSize);
         l.shadowMap = shadowMap_.texture();
     }
-    skinned_.draw(
-        l, [this](const std::shared_ptr<const engine::Texture>& t) { return gpuTexture(t); });
+    return l;
 }
 
 void SceneRenderer::drawSky(const engine::Mat4& viewProj, const engine::Camera& camera) {
@@ -809,6 +754,7 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const engine::
     const ShadowFit& fit = shadowMap_.current();
     const Frustum frustum(fit.lightViewProj);
 
+    std::optional<GameWork::Scope> work(std::in_place);
     // Depth needs no material: casters group by mesh alone. The ground, the
     // track and the hills (pieces bigger than kBigRadius) only receive, as do
     // see-through and unlit things.
@@ -817,16 +763,18 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const engine::
     auto cast = [&](GpuMesh* gm, std::uint64_t meshId, const engine::Mat4& model, bool mirrored,
                     bool anySize) {
         const engine::Vec3 c = engine::Vec3(model * engine::Vec4(gm->center, 1.0f));
-        const float scale =
-            std::max({glm::length(engine::Vec3(model[0])), glm::length(engine::Vec3(model[1])),
-                      glm::length(engine::Vec3(model[2]))});
+        const float scale = largestScale(model);
         const float r = gm->radius * scale;
         if ((!anySize && r > kBigRadius) || !frustum.visible(c, r)) return;
         casterGroups_[{meshId, mirrored}].push_back(model);
     };
-    auto casts = [](const engine::Material& m) {
-        return m.color().a >= 0.999f && !contains(m.shader(), "transparent") &&
-               !contains(m.shader(), "fade") && m.lightingShare() > 0.5f;
+    castsByMaterial_.clear();
+    auto casts = [this](const engine::Material& m) {
+        auto [at, isNew] = castsByMaterial_.try_emplace(&m, false);
+        if (isNew)
+            at->second = m.color().a >= 0.999f && !contains(m.shader(), "transparent") &&
+                         !contains(m.shader(), "fade") && m.lightingShare() > 0.5f;
+        return at->second;
     };
     for (auto& [id, b] : batches_)
         if (b.lastUsed == frame_ && b.material && casts(*b.material) && camera.drawsLayer(0))
@@ -847,6 +795,7 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const engine::
     }
     if (casterGroups_.size() > 2048) casterGroups_.clear();
 
+    work.reset();
     shadowMap_.begin();
     glBindBuffer(GL_ARRAY_BUFFER, shadowInstanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(shadowInstances_.size() * sizeof(engine::Mat4)),
@@ -856,9 +805,7 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const engine::
         glBindVertexArray(c.mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, shadowInstanceVbo_);
         setInstanceAttributes(c.first);
-        glDrawElementsInstanced(GL_TRIANGLES, c.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                GLsizei(c.count));
-        DrawCounter::add();
+        drawInstances(*c.mesh, c.count, shadowInstances_[c.first], frustum);
     }
     glBindVertexArray(0);
     // The creatures cast too, bent as they are this frame.
@@ -867,8 +814,33 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const engine::
     return true;
 }
 
+void SceneRenderer::drawInstances(const GpuMesh& mesh, std::size_t count,
+                                  const engine::Mat4& firstModel, const Frustum& view) {
+    if (mesh.cells.empty() || count != 1) {
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                GLsizei(count));
+        DrawCounter::add();
+        return;
+    }
+    const float scale = largestScale(firstModel);
+    forVisibleRuns(
+        mesh.cells,
+        [&](const MeshCell& c) {
+            return view.visible(engine::Vec3(firstModel * engine::Vec4(c.centre, 1.0f)),
+                                c.radius * scale);
+        },
+        [&](std::uint32_t first, std::uint32_t n) {
+            glDrawElementsInstanced(GL_TRIANGLES, GLsizei(n), GL_UNSIGNED_INT,
+                                    reinterpret_cast<void*>(std::size_t(first) * 4u), 1);
+            DrawCounter::add();
+        });
+}
+
 void SceneRenderer::drawParticles(const engine::Mat4& viewProj, const engine::Camera& camera) {
-    auto systems = engine::Engine::current().findObjectsOfType<engine::ParticleSystem>();
+    std::vector<engine::ParticleSystem*> systems;
+    engine::ParticleSystem::forEachLive([&](engine::ParticleSystem* ps) {
+        if (ps->isActiveAndEnabled() && !ps->particles().empty()) systems.push_back(ps);
+    });
     if (systems.empty()) return;
     const engine::Quat rot = camera.transform().rotation();
     const engine::Vec3 right = rot * engine::kRight, up = rot * engine::kUp;
@@ -885,6 +857,7 @@ void SceneRenderer::drawParticles(const engine::Mat4& viewProj, const engine::Ca
         std::size_t first, count;
     };
     std::vector<Run> runs;
+    std::optional<GameWork::Scope> work(std::in_place);
     particleVerts_.clear();
     for (engine::ParticleSystem* ps : systems) {
         if (!ps->enabled() || ps->particles().empty()) continue;
@@ -917,6 +890,7 @@ void SceneRenderer::drawParticles(const engine::Mat4& viewProj, const engine::Ca
         }
         runs.push_back({tex, first, particleVerts_.size() / 9 - first});
     }
+    work.reset();
     if (!runs.empty()) {
         glBindVertexArray(particleVao_);
         glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);

@@ -4,8 +4,10 @@
 // sun's shadows from a shadow map and the particle effects. GPU copies of meshes and
 // textures are cached by id and dropped when the engine's object is gone.
 
+#include "app/lit_program.h"
 #include "app/shadow_map.h"
 #include "app/skinned_renderer.h"
+#include "app/view_cull.h"
 
 #include "engine/math/math.h"
 #include "engine/render/color.h"
@@ -22,6 +24,7 @@
 namespace engine {
 class Camera;
 class Mesh;
+class MeshRenderer;
 class Material;
 class Texture;
 } // namespace engine
@@ -46,6 +49,8 @@ class SceneRenderer {
         engine::Vec3 center{0.0f};
         float radius = 0.0f;
         std::int64_t lastUsed = 0;
+        // Patches of a ground-sized mesh, culled one by one; empty for the rest.
+        std::vector<MeshCell> cells;
     };
     struct GpuTexture {
         std::weak_ptr<const engine::Texture> texture;
@@ -58,12 +63,14 @@ class SceneRenderer {
         engine::Material* material = nullptr;
         GpuMesh* mesh = nullptr;
         bool mirrored = false;
+        bool shadowed = false; // some instance may lie in the sun's shadow map
         bool transparent = false;
         float nearest = 0.0f;  // distance of the closest instance, for sorting
         std::size_t first = 0; // where its instances start in the view's buffer
         bool big = false;      // ground-sized: drawn after the scenery
         float size = 0.0f;     // its largest bounding radius
         std::vector<engine::Mat4> instances;
+        std::vector<float> distances; // of each instance from the eye
     };
 
     // One mesh on one material slot of a renderer, this frame.
@@ -97,10 +104,15 @@ class SceneRenderer {
     // when this camera gets no shadows.
     bool renderShadowMap(const engine::Camera& camera, const engine::Mat4& viewProj,
                          const engine::Vec3& lightDir);
-    void drawSkinned(const engine::Mat4& viewProj, const engine::Mat4& view,
-                     const engine::Vec3& eye, const engine::Vec3& lightDir,
-                     const engine::Vec3& lightColor, bool shadowed, bool seeThrough = false);
+    // The sun, ambient light and fog of a view; with the shadow map when
+    // `shadowed` (the map is fitted to that view this frame).
+    SceneLight sceneLight(const engine::Camera& camera, const engine::Mat4& viewProj,
+                          bool shadowed) const;
     void drawParticles(const engine::Mat4& viewProj, const engine::Camera& camera);
+    // Draws `count` instances of the mesh from the bound instance run; a
+    // single instance of a mesh cut into cells draws only the cells `view` sees.
+    void drawInstances(const GpuMesh& mesh, std::size_t count, const engine::Mat4& firstModel,
+                       const Frustum& view);
     GpuMesh* gpuMesh(const std::shared_ptr<engine::Mesh>& mesh);
     GLuint gpuTexture(const std::shared_ptr<const engine::Texture>& texture);
     void collectGarbage();
@@ -108,7 +120,7 @@ class SceneRenderer {
     bool bindScaledTarget(int width, int height);
     GLuint fbo_ = 0, fboColor_ = 0, fboDepth_ = 0;
     int fboW_ = 0, fboH_ = 0;
-    GLuint litPrograms_[2] = {0, 0}; // textured, plain
+    GLuint litPrograms_[2][2] = {{0, 0}, {0, 0}}; // [shadowed][plain]
     GLuint skyProgram_ = 0, particleProgram_ = 0;
     GLuint instanceVbo_ = 0, white_ = 0, softDot_ = 0, clouds_ = 0;
     ShadowMap shadowMap_;
@@ -123,25 +135,38 @@ class SceneRenderer {
     };
     std::vector<Caster> casters_;
     std::map<std::pair<std::uint64_t, bool>, std::vector<engine::Mat4>> casterGroups_;
+    std::unordered_map<const engine::Material*, bool> castsByMaterial_; // this frame's
     GLuint skyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
-    using GroupKey = std::tuple<std::uint64_t, std::uint64_t, bool>; // material, mesh, mirrored
-    std::map<GroupKey, std::size_t> groupIndex_;
+    // Material, mesh, and mirrored | shadowed << 1.
+    using GroupKey = std::tuple<std::uint64_t, std::uint64_t, int>;
+    struct PairHash {
+        std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& p) const {
+            return std::hash<std::uint64_t>()(p.first * 0x9E3779B97F4A7C15ull ^ p.second);
+        }
+        std::size_t operator()(const GroupKey& k) const {
+            return (*this)({std::get<0>(k), std::get<1>(k) * 4u + std::uint64_t(std::get<2>(k))});
+        }
+    };
+    std::unordered_map<GroupKey, std::size_t, PairHash> groupIndex_;
     std::vector<Group> groups_;
     std::vector<float> particleVerts_;
     std::vector<Item> items_;
+    std::vector<engine::MeshRenderer*> live_; // this frame's enabled renderers
     std::vector<engine::Mat4> instanceData_;
+    std::vector<std::uint32_t> order_; // an opaque group's instances, nearest first
+    SkinnedRenderer::TextureLookup textureLookup_;
     std::unordered_map<const void*, Seen> seen_;             // by renderer
     std::unordered_map<std::uint64_t, StaticBatch> batches_; // by material id
     std::int64_t frame_ = 0;
     SkinnedRenderer skinned_; // creatures: skinned meshes drawn from bone palettes
 
     struct Uniforms {
-        GLint viewProj, view, color, uvST, texture, lightDir, lightColor, ambient, fogColor, fog,
-            lit, shadow, normalOffset, shadowMap, shadowTexel;
+        LitUniforms light;
+        GLint color = -1, uvST = -1, texture = -1, lit = -1;
     };
-    Uniforms lu_[2]{};
+    Uniforms lu_[2][2]{}; // [shadowed][plain]
 };
 
 } // namespace app

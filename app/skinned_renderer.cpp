@@ -1,6 +1,9 @@
 #include "app/skinned_renderer.h"
 
+#include "app/frame_stats.h"
 #include "app/gl_util.h"
+#include "app/lit_program.h"
+#include "app/view_cull.h"
 
 #include "engine/core/engine.h"
 #include "engine/render/material.h"
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 
 namespace app {
 
@@ -43,71 +47,41 @@ mat4 skinMatrix(int base) {
 }
 )";
 
-// Lit per vertex like the rigid meshes, with a touch of sheen so coats and
-// silks read as rounded surfaces rather than flat colour.
+// Lit per vertex like the rigid meshes (lit_program.cpp), with a touch of
+// sheen so coats and silks read as rounded surfaces rather than flat colour.
 const char* kSkinLitMain = R"(
-uniform mat4 uViewProj;
-uniform mat4 uView;
 uniform vec3 uEye;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform mat4 uShadow;
-uniform float uNormalOffset;
-out vec3 vSun;
-out vec3 vShadow;
 out vec4 vColor;
 out vec3 vSheen;
 out vec2 vUv;
 out float vPattern;
-out float vFog;
 void main() {
     int base = int(aBase + 0.5);
     mat4 skin = skinMatrix(base);
     vec4 w = aModel * (skin * vec4(aPos, 1.0));
     vec3 n = normalize(mat3(aModel) * (mat3(skin) * aNormal));
-    float d = dot(n, -uLightDir);
-    float wrap = max(d, 0.0) * 0.8 + 0.2 * (d * 0.5 + 0.5);
-    vSun = uLightColor * wrap;
-    vShadow = (uShadow * vec4(w.xyz + n * uNormalOffset, 1.0)).xyz;
+    passLight(w, n, 1.0);
     vec3 h = normalize(normalize(uEye - w.xyz) - uLightDir);
-    vSheen = uLightColor * (pow(max(dot(n, h), 0.0), 20.0) * 0.22 * step(0.0, d));
+    vSheen = uLightColor * (pow(max(dot(n, h), 0.0), 20.0) * 0.22 * step(0.0, dot(n, -uLightDir)));
     int slot = int(aTint + 0.5);
     vColor = texelFetch(uPalette, base + slot);
     vPattern = slot == 0 ? 1.0 : 0.0;
     vUv = aUv;
-    vFog = (uView * w).z;
-    gl_Position = uViewProj * w;
 }
 )";
 
-const char* kSkinLitFragment = R"(#version 330 core
-in vec3 vSun;
-in vec3 vShadow;
+const char* kSkinLitFragment = R"(
 in vec4 vColor;
 in vec3 vSheen;
 in vec2 vUv;
 in float vPattern;
-in float vFog;
 uniform sampler2D uTexture;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
-uniform vec3 uAmbient;
-uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel; // 0 when there are no shadows
 out vec4 fragColor;
-float sunlight() {
-    vec2 e = abs(vShadow.xy - 0.5) * 2.0;
-    if (uShadowTexel == 0.0 || max(e.x, e.y) >= 1.0) return 1.0;
-    float s = textureLod(uShadowMap, vShadow, 0.0);
-    return mix(s, 1.0, smoothstep(0.8, 1.0, max(e.x, e.y)));
-}
 void main() {
     vec3 pattern = mix(vec3(1.0), texture(uTexture, vUv).rgb, vPattern);
     float sun = sunlight();
     vec3 c = vColor.rgb * pattern * (uAmbient + vSun * sun) + vSheen * sun;
-    float f = clamp((vFog - uFog.x) * uFog.y, 0.0, 1.0);
-    fragColor = vec4(mix(c, uFogColor, f), vColor.a);
+    fragColor = vec4(fogged(c), vColor.a);
 }
 )";
 
@@ -123,26 +97,6 @@ const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
-struct Frustum {
-    engine::Vec4 planes[6];
-    explicit Frustum(const engine::Mat4& m) {
-        const engine::Mat4 t = glm::transpose(m);
-        planes[0] = t[3] + t[0];
-        planes[1] = t[3] - t[0];
-        planes[2] = t[3] + t[1];
-        planes[3] = t[3] - t[1];
-        planes[4] = t[3] + t[2];
-        planes[5] = t[3] - t[2];
-        for (auto& p : planes)
-            p /= glm::length(engine::Vec3(p));
-    }
-    bool visible(const engine::Vec3& c, float r) const {
-        for (const auto& p : planes)
-            if (glm::dot(engine::Vec3(p), c) + p.w < -r) return false;
-        return true;
-    }
-};
-
 #pragma pack(push, 1)
 struct Vertex {
     float pos[3], normal[3], uv[2], weights[4];
@@ -154,12 +108,16 @@ struct Vertex {
 } // namespace
 
 bool SkinnedRenderer::init() {
-    const std::string head = "#version 330 core\n";
-    const std::string lit = head + kSkinCommon + kSkinLitMain;
-    const std::string depth = head + kSkinCommon + kSkinDepthMain;
-    litProgram_ = buildProgram("skinned", lit.c_str(), kSkinLitFragment);
+    const std::string lit = std::string(kSkinCommon) + kSkinLitMain;
+    for (int shadowed = 0; shadowed < 2; ++shadowed) {
+        litPrograms_[shadowed] =
+            buildLitProgram("skinned", lit.c_str(), kSkinLitFragment, shadowed != 0);
+        if (!litPrograms_[shadowed]) return false;
+        litUniforms_[shadowed].find(litPrograms_[shadowed]);
+    }
+    const std::string depth = std::string("#version 330 core\n") + kSkinCommon + kSkinDepthMain;
     depthProgram_ = buildProgram("skinned depth", depth.c_str(), kDepthFragment);
-    if (!litProgram_ || !depthProgram_) return false;
+    if (!depthProgram_) return false;
     glGenBuffers(1, &instanceVbo_);
     glGenBuffers(1, &paletteBuffer_);
     glGenTextures(1, &paletteTexture_);
@@ -174,7 +132,7 @@ SkinnedRenderer::~SkinnedRenderer() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
     }
-    for (GLuint p : {litProgram_, depthProgram_})
+    for (GLuint p : {litPrograms_[0], litPrograms_[1], depthProgram_})
         if (p) glDeleteProgram(p);
     GLuint buffers[] = {instanceVbo_, paletteBuffer_};
     glDeleteBuffers(2, buffers);
@@ -258,30 +216,32 @@ void SkinnedRenderer::setInstanceAttributes(std::size_t first) {
 }
 
 bool SkinnedRenderer::prepare(const engine::Mat4& viewProj, const engine::Vec3& eye,
-                              bool seeThrough) {
-    if (!engine::Engine::currentOrNull()) return false;
-    auto renderers = engine::Engine::current().findObjectsOfType<engine::SkinnedMeshRenderer>();
-    if (renderers.empty()) return false;
+                              bool seeThrough, bool coarsest) {
+    if (renderers_.empty()) return false;
+    const auto& renderers = renderers_;
+    std::optional<GameWork::Scope> work(std::in_place);
     const Frustum frustum(viewProj);
     for (auto& [key, g] : groups_)
         g.instances.clear();
     texels_.clear();
     for (engine::SkinnedMeshRenderer* r : renderers) {
-        if (!r->enabled() || !r->skinnedMesh()) continue;
+        if (!r->skinnedMesh()) continue;
         const auto material = r->sharedMaterial();
         const float alpha = material ? material->color().a : 1.0f;
         if ((alpha < 0.999f) != seeThrough || alpha <= 0.0f) continue;
         const engine::Mat4& model = r->transform().localToWorld();
         const engine::Mesh& full = *r->skinnedMesh();
         const engine::Bounds b = full.bounds();
-        const float scale =
-            std::max({glm::length(engine::Vec3(model[0])), glm::length(engine::Vec3(model[1])),
-                      glm::length(engine::Vec3(model[2]))});
+        const float scale = largestScale(model);
         const engine::Vec3 c = engine::Vec3(model * engine::Vec4(b.center(), 1.0f));
         const float radius = (glm::length(b.size()) * 0.5f + r->boundsMargin) * scale;
         if (!frustum.visible(c, radius)) continue;
         const float distance = glm::distance(c, eye) / std::max(scale, 1e-3f);
-        const std::shared_ptr<engine::Mesh>& mesh = r->meshAt(distance);
+        // A shadow's outline needs no more than the coarsest level: the sun's
+        // map holds a few texels per hand's breadth.
+        const std::shared_ptr<engine::Mesh>& mesh =
+            coarsest && !r->lods().empty() && r->lods().back().mesh ? r->lods().back().mesh
+                                                                    : r->meshAt(distance);
         GpuMesh* gm = gpuMesh(mesh);
         if (!gm) continue;
         std::shared_ptr<const engine::Texture> texture;
@@ -325,6 +285,7 @@ bool SkinnedRenderer::prepare(const engine::Mat4& viewProj, const engine::Vec3& 
         g->first = instanceData_.size();
         instanceData_.insert(instanceData_.end(), g->instances.begin(), g->instances.end());
     }
+    work.reset();
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData_.size() * sizeof(InstanceData)),
                  instanceData_.data(), GL_STREAM_DRAW);
@@ -335,6 +296,13 @@ bool SkinnedRenderer::prepare(const engine::Mat4& viewProj, const engine::Vec3& 
     glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, paletteBuffer_);
     glBindBuffer(GL_TEXTURE_BUFFER, 0);
     return true;
+}
+
+void SkinnedRenderer::beginFrame() {
+    renderers_.clear();
+    engine::SkinnedMeshRenderer::forEachLive([this](engine::SkinnedMeshRenderer* r) {
+        if (r->isActiveAndEnabled()) renderers_.push_back(r);
+    });
 }
 
 void SkinnedRenderer::drawGroups(const TextureLookup* texture) {
@@ -357,31 +325,21 @@ void SkinnedRenderer::drawGroups(const TextureLookup* texture) {
     glBindVertexArray(0);
 }
 
-void SkinnedRenderer::draw(const Lighting& l, const TextureLookup& texture) {
-    if (!prepare(l.viewProj, l.eye, l.seeThrough)) return;
-    glUseProgram(litProgram_);
-    auto loc = [&](const char* n) { return glGetUniformLocation(litProgram_, n); };
-    glUniformMatrix4fv(loc("uViewProj"), 1, GL_FALSE, &l.viewProj[0][0]);
-    glUniformMatrix4fv(loc("uView"), 1, GL_FALSE, &l.view[0][0]);
-    glUniform3f(loc("uEye"), l.eye.x, l.eye.y, l.eye.z);
-    glUniform3f(loc("uLightDir"), l.lightDir.x, l.lightDir.y, l.lightDir.z);
-    glUniform3f(loc("uLightColor"), l.lightColor.x, l.lightColor.y, l.lightColor.z);
-    glUniform3f(loc("uAmbient"), l.ambient.x, l.ambient.y, l.ambient.z);
-    glUniform3f(loc("uFogColor"), l.fogColor.x, l.fogColor.y, l.fogColor.z);
-    glUniform2f(loc("uFog"), l.fog.x, l.fog.y);
-    glUniform1i(loc("uTexture"), 0);
-    glUniform1i(loc("uShadowMap"), 1);
-    glUniform1i(loc("uPalette"), 2);
-    glUniformMatrix4fv(loc("uShadow"), 1, GL_FALSE, &l.shadow[0][0]);
-    glUniform1f(loc("uNormalOffset"), l.shadowMap ? l.normalOffset : 0.0f);
-    glUniform1f(loc("uShadowTexel"), l.shadowMap ? l.shadowTexel : 0.0f);
+void SkinnedRenderer::draw(const SceneLight& light, bool seeThrough, const TextureLookup& texture) {
+    if (!prepare(light.viewProj, light.eye, seeThrough, false)) return;
+    const int shadowed = light.shadowMap ? 1 : 0;
+    const GLuint program = litPrograms_[shadowed];
+    glUseProgram(program);
+    litUniforms_[shadowed].set(light);
+    glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
+    glUniform1i(glGetUniformLocation(program, "uPalette"), 2);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, l.shadowMap);
+    glBindTexture(GL_TEXTURE_2D, light.shadowMap);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    if (l.seeThrough) {
+    if (seeThrough) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -394,7 +352,7 @@ void SkinnedRenderer::draw(const Lighting& l, const TextureLookup& texture) {
 }
 
 void SkinnedRenderer::drawDepth(const engine::Mat4& viewProj, const engine::Vec3& eye) {
-    if (!prepare(viewProj, eye, false)) return;
+    if (!prepare(viewProj, eye, false, true)) return;
     glUseProgram(depthProgram_);
     glUniformMatrix4fv(glGetUniformLocation(depthProgram_, "uViewProj"), 1, GL_FALSE,
                        &viewProj[0][0]);

@@ -4,6 +4,8 @@
 // that shows the same mesh (at the same level of detail) with the same
 // texture is one instanced draw, whatever its coat or silks.
 
+#include "app/lit_program.h"
+
 #include "engine/math/math.h"
 
 #include <epoxy/gl.h>
@@ -26,29 +28,16 @@ namespace app {
 
 class SkinnedRenderer {
   public:
-    struct Lighting {
-        engine::Mat4 viewProj{1.0f}, view{1.0f};
-        engine::Vec3 eye{0.0f};
-        engine::Vec3 lightDir{0.0f, -1.0f, 0.0f}, lightColor{1.0f}, ambient{0.3f};
-        engine::Vec3 fogColor{1.0f};
-        engine::Vec2 fog{0.0f}; // start, 1 / (end - start); 0 without fog
-        // The see-through pass draws only objects whose material colour is
-        // less than opaque (ghosts), blended and without writing depth.
-        bool seeThrough = false;
-        // The sun's shadow map (0: none): world to its 0..1 space, the
-        // lookup's offset along the normal (metres) and one texel.
-        GLuint shadowMap = 0;
-        engine::Mat4 shadow{1.0f};
-        float normalOffset = 0.0f;
-        float shadowTexel = 0.0f;
-    };
-
     bool init();
     ~SkinnedRenderer();
+    // Looks the scene's skinned meshes up once for every view of the frame.
+    void beginFrame();
     using TextureLookup = std::function<GLuint(const std::shared_ptr<const engine::Texture>&)>;
     // Every enabled skinned mesh renderer the view sees, lit and fogged like
     // the rest of the scene. `texture` gives the GL name of an engine texture.
-    void draw(const Lighting& light, const TextureLookup& texture);
+    // The see-through pass draws only objects whose material colour is less
+    // than opaque (ghosts), blended and without writing depth.
+    void draw(const SceneLight& light, bool seeThrough, const TextureLookup& texture);
     // Depth only from another point of view (a light's, for shadows): binds
     // its own program; the caller keeps its framebuffer and depth state.
     void drawDepth(const engine::Mat4& viewProj, const engine::Vec3& eye);
@@ -76,16 +65,22 @@ class SkinnedRenderer {
         std::vector<InstanceData> instances;
     };
 
-    bool prepare(const engine::Mat4& viewProj, const engine::Vec3& eye, bool seeThrough);
+    // Groups what the view sees; `coarsest` draws every creature at its
+    // lowest level of detail (for depth from the sun).
+    bool prepare(const engine::Mat4& viewProj, const engine::Vec3& eye, bool seeThrough,
+                 bool coarsest);
     void drawGroups(const TextureLookup* texture);
     GpuMesh* gpuMesh(const std::shared_ptr<engine::Mesh>& mesh);
     void setInstanceAttributes(std::size_t first);
 
-    GLuint litProgram_ = 0, depthProgram_ = 0;
+    GLuint litPrograms_[2] = {0, 0}; // without, with the shadow lookup
+    LitUniforms litUniforms_[2];
+    GLuint depthProgram_ = 0;
     GLuint instanceVbo_ = 0, paletteBuffer_ = 0, paletteTexture_ = 0, white_ = 0;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::map<std::pair<std::uint64_t, const engine::Texture*>, Group> groups_;
     std::vector<Group*> order_;
+    std::vector<engine::SkinnedMeshRenderer*> renderers_; // this frame's
     std::vector<InstanceData> instanceData_;
     std::vector<engine::Vec4> texels_;
 };

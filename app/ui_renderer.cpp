@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 
+#include "app/frame_stats.h"
 #include "app/gl_util.h"
 
 #include <SDL.h>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace app {
 
@@ -217,6 +219,8 @@ void UiRenderer::render(int width, int height, const engine::Gui* gui) {
     generatedThisFrame_ = 0;
     height_ = height;
     draw_.begin(width, height);
+    // Everything up to end() builds the frame's quads; end() draws them.
+    std::optional<GameWork::Scope> work(std::in_place);
     if (engine::UiSystem* ui = engine::UiSystem::find()) {
         for (const auto& item : ui->drawList()) {
             // Interface rectangles measure from the bottom; the window from the top.
@@ -298,6 +302,7 @@ void UiRenderer::render(int width, int height, const engine::Gui* gui) {
             }
         }
     }
+    work.reset();
     draw_.end();
 }
 

@@ -4,11 +4,13 @@
 // private copy the first time, so changing it leaves every other user alone.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/registry.h"
 
 namespace engine {
 
@@ -31,6 +33,10 @@ class MeshFilter : public Component {
 class MeshRenderer : public Component {
   public:
     MeshRenderer() = default;
+    // Every live renderer (skinned ones too), enabled or not, in no set order.
+    template <class F> static void forEachLive(F&& f) {
+        Registry<MeshRenderer>::forEach(std::forward<F>(f));
+    }
     explicit MeshRenderer(std::shared_ptr<Material> material);
     explicit MeshRenderer(std::vector<std::shared_ptr<Material>> materials);
 
@@ -56,6 +62,7 @@ class MeshRenderer : public Component {
 
     std::vector<std::shared_ptr<Material>> materials_;
     std::vector<bool> own_; // slot holds this renderer's copy
+    Registry<MeshRenderer>::Entry listed_{this};
 };
 
 } // namespace engine

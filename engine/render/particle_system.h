@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"
 #include "engine/render/color.h"
 #include "engine/render/material.h"
+#include "engine/render/registry.h"
 
 namespace engine {
 
@@ -96,6 +98,11 @@ class ParticleSystem : public Component {
     void onDisable() override;
     void update() override;
 
+    // Every live particle system, enabled or not, in no set order.
+    template <class F> static void forEachLive(F&& f) {
+        Registry<ParticleSystem>::forEach(std::forward<F>(f));
+    }
+
   private:
     void spawn();
 
@@ -105,6 +112,7 @@ class ParticleSystem : public Component {
     bool playing_ = false;
     bool emitting_ = false;
     bool startBurstsDue_ = false;
+    Registry<ParticleSystem>::Entry listed_{this};
 };
 
 } // namespace engine

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/render/color.h"
@@ -26,6 +27,10 @@ class SkinnedMeshRenderer : public MeshRenderer {
 
     SkinnedMeshRenderer();
     SkinnedMeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material);
+    // Every live skinned renderer, enabled or not, in no set order.
+    template <class F> static void forEachLive(F&& f) {
+        Registry<SkinnedMeshRenderer>::forEach(std::forward<F>(f));
+    }
 
     // The full mesh (level 0).
     const std::shared_ptr<Mesh>& skinnedMesh() const { return mesh_; }
@@ -60,6 +65,7 @@ class SkinnedMeshRenderer : public MeshRenderer {
     std::vector<Lod> lods_;
     std::vector<Mat4> palette_;
     std::uint64_t paletteStamp_ = 0;
+    Registry<SkinnedMeshRenderer>::Entry listedSkinned_{this};
 };
 
 // Skins on the CPU what the GPU skins: each vertex of `mesh` (and, when
