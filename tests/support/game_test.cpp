@@ -1,7 +1,10 @@
 #include "tests/support/game_test.h"
 
+#include <unistd.h>
+
 #include "engine/core/log.h"
 #include "engine/input/virtual_input.h"
+#include "engine/services/data_directory.h"
 #include "engine/services/preferences.h"
 #include "game/frontend/prefs_keys.h"
 #include "game/onfoot/global_condition_c.h"
@@ -39,6 +42,27 @@ void EngineTest::TearDown() {
 void GameScenesTest::SetUp() {
     EngineTest::SetUp();
     registerGameScenes(*engine);
+}
+
+void GameScenesTest::restart() {
+    engine.reset(); // one engine at a time
+    engine = std::make_unique<engine::Engine>();
+    registerGameScenes(*engine);
+}
+
+void FreshInstallTest::SetUp() {
+    static int n = 0;
+    dir = std::filesystem::temp_directory_path() /
+          ("hoofbeat-fresh-install-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    engine::setPersistentDataPath(dir);
+    GameScenesTest::SetUp();
+}
+
+void FreshInstallTest::TearDown() {
+    GameScenesTest::TearDown();
+    std::filesystem::remove_all(dir);
 }
 
 void GameScenesTest::open(const std::string& scene, int level) {

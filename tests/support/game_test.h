@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -35,9 +36,20 @@ struct EngineTest : ::testing::Test {
 // With the game's scenes registered.
 struct GameScenesTest : EngineTest {
     void SetUp() override;
+    // A new run of the game on the same preferences and data directory: the
+    // engine (and every object that lived for the run) made again.
+    void restart();
     // Stores `level` as the one to ride (when it is not 0) and opens `scene`;
     // no frame has run in it yet.
     void open(const std::string& scene, int level = 0);
+};
+
+// As on a fresh install: the data directory is a new, empty folder of the
+// test's own (`dir`), removed after the test.
+struct FreshInstallTest : GameScenesTest {
+    std::filesystem::path dir;
+    void SetUp() override;
+    void TearDown() override;
 };
 
 // In a track that has just opened on its goals panel: confirms the panel and

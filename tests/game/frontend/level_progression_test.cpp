@@ -23,40 +23,15 @@
 #include "game/scenes/scenes.h"
 #include "game/scenes/track_def.h"
 #include "game/scenes/tracks.h"
+#include "tests/support/game_test.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
-constexpr double kFrame = 1.0 / 60.0;
+using test::kFrame;
 
-struct ProgressionTest : ::testing::Test {
-    fs::path dir;
-    std::unique_ptr<Engine> engine;
-
-    void SetUp() override {
-        static int n = 0;
-        dir = fs::temp_directory_path() /
-              ("hoofbeat-progression-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        setPersistentDataPath(dir);
-        Prefs::install(PreferenceStore::inMemory());
-        VirtualInput::reset();
-        Log::clear();
-        restart();
-    }
-    void TearDown() override {
-        engine.reset();
-        Prefs::install(nullptr);
-        fs::remove_all(dir);
-    }
-    // A new run of the game: level progression starts from the file again.
-    void restart() {
-        engine.reset();
-        engine = std::make_unique<Engine>();
-        registerGameScenes(*engine);
-    }
+struct ProgressionTest : test::FreshInstallTest {
     LevelManger& map() {
         engine->openScene("LevelSelection");
         engine->runFrame(kFrame);

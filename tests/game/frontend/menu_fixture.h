@@ -25,50 +25,29 @@
 #include "game/scenes/race_runner.h"
 #include "game/scenes/scene_builders.h"
 #include "game/scenes/scenes.h"
+#include "tests/support/game_test.h"
 
 namespace test {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-struct MenuFixture : ::testing::Test {
-    std::filesystem::path dir;
-    std::unique_ptr<engine::Engine> engine;
-
+struct MenuFixture : FreshInstallTest {
     void SetUp() override {
-        static int n = 0;
-        dir = std::filesystem::temp_directory_path() /
-              ("hoofbeat-menu-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        engine::setPersistentDataPath(dir);
-        engine::Prefs::install(engine::PreferenceStore::inMemory());
-        engine::VirtualInput::reset();
-        engine::Log::clear();
+        FreshInstallTest::SetUp();
         engine::Application::reset();
         engine::Adverts::reset();
         engine::AudioListener::setVolume(1.0f);
-        engine.reset();
-        engine = std::make_unique<engine::Engine>();
-        registerGameScenes(*engine);
         if (!engine->hasScene("MainMenu")) engine->registerScene("MainMenu", buildMainMenu);
     }
     void TearDown() override {
-        engine.reset();
-        engine::VirtualInput::reset();
-        engine::Prefs::install(nullptr);
+        FreshInstallTest::TearDown();
         engine::Application::reset();
         engine::AudioListener::setVolume(1.0f);
         rewards::Clock::set(nullptr);
-        std::filesystem::remove_all(dir);
     }
 
     MainMenu& open() {
         engine->openScene("MainMenu");
         return *MainMenu::instance;
     }
-    void frames(int n) { engine->runFrames(n, kFrame); }
-    void seconds(double s) { engine->runFor(s, kFrame); }
-
     static bool shown(const engine::Ref<engine::GameObject>& g) {
         return g && g->activeInHierarchy();
     }
