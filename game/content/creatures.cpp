@@ -103,6 +103,7 @@ struct Quadruped {
     bool blaze = true;
     bool paleBelly = false;
     float hornLength = 0.0f; // swept back from the poll, tips turning up
+    float antlers = 0.0f;    // a stag's branching antlers, their height
     float tuskLength = 0.0f; // curving up from the sides of the snout
     float maneHeight = 1.0f; // a standing mane stands higher and thicker
     float crest = 0.0f;      // a bristly ridge from the withers to the rump
@@ -237,6 +238,21 @@ ShapeDef quadrupedShape(const Quadruped& q) {
             const float r = std::max(0.06f * h, 0.014f);
             a.cone("Head", base, r, mid, r * 0.7f, 0.015f * s, Hoof);
             a.cone("Head", mid, r * 0.7f, tip, r * 0.35f, 0.01f * s, Hoof);
+        }
+    if (q.antlers > 0.0f)
+        for (float side : {-1.0f, 1.0f}) {
+            // A beam up, out and back, with two tines reaching forwards.
+            const float l = q.antlers, r = std::max(0.05f * l, q.cell * 1.1f);
+            const Vec3 base = pollAt + Vec3(side * q.poll * 0.35f, q.poll * 0.75f, -q.poll * 0.1f);
+            const Vec3 mid = base + Vec3(side * 0.3f * l, 0.5f * l, -0.2f * l);
+            const Vec3 tip = mid + Vec3(side * 0.12f * l, 0.5f * l, 0.1f * l);
+            a.cone("Head", base, r * 1.2f, mid, r, 0.01f * s, Blaze);
+            a.cone("Head", mid, r, tip, r * 0.8f, 0.01f * s, Blaze);
+            const Vec3 low = base + (mid - base) * 0.45f;
+            a.cone("Head", low, r, low + Vec3(side * 0.05f * l, 0.25f * l, 0.3f * l), r * 0.8f,
+                   0.01f * s, Blaze);
+            a.cone("Head", mid, r, mid + Vec3(side * 0.05f * l, 0.3f * l, 0.25f * l), r * 0.8f,
+                   0.01f * s, Blaze);
         }
     if (q.tuskLength > 0.0f)
         for (float side : {-1.0f, 1.0f}) {
@@ -788,6 +804,9 @@ Quadruped animalBuild(Animal kind) {
         q.tailLength = 0.3f;
         q.tailThickness = 0.7f;
         q.tailLift = 0.7f;
+        q.antlers = 0.32f;
+        q.blaze = false;
+        q.paleBelly = true;
         break;
     case Animal::Dog:
         q.name = "dog";
@@ -1354,6 +1373,9 @@ GameObject& animalModel(GameObject& parent, Animal animal, const Color& coat, fl
         body.setTint(Mane, coat);
         body.setTint(Hoof, {0.1f, 0.09f, 0.09f, 1});
         body.setTint(Muzzle, {0.12f, 0.11f, 0.11f, 1});
+        break;
+    case Animal::Deer:
+        body.setTint(Blaze, {0.86f, 0.8f, 0.7f, 1}); // belly, rump and antlers
         break;
     case Animal::Antelope:
         body.setTint(Blaze, {0.96f, 0.94f, 0.9f, 1}); // belly and rump
