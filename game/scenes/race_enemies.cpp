@@ -7,7 +7,9 @@
 #include "game/content/ui_kit.h"
 #include "game/kit/character_status_c.h"
 #include "game/onfoot/enemy_spawning.h"
+#include "game/onfoot/game_controller.h"
 #include "game/onfoot/hit_onpoint.h"
+#include "game/onfoot/score_pop_up.h"
 #include "game/race/quest_manager.h"
 #include "game/scenes/enemies.h"
 
@@ -49,6 +51,8 @@ void buildRaceEnemies(QuestManager& q, GameObject& mount, const std::vector<Vec3
     attackCam.transform().setParent(&mount.transform(), false);
     attackCam.transform().setLocalPosition({6.0f, 4.0f, -6.0f});
     attackCam.setActive(false);
+    // An enemy's death shows what it was worth.
+    mount.addComponent<GamePlay>().PopUpsTemplate = scorePopUpTemplate();
     auto& attack = mount.addComponent<HitOnpoint>();
     attack.OtherCam = Ref<GameObject>(attackCam);
     attack.HitParticles = q.BoostHitEffect; // the flash a boost gives, on the enemy

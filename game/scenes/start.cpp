@@ -50,6 +50,7 @@
 #include "game/onfoot/player_graph_animation_c.h"
 #include "game/onfoot/player_input_controller_c.h"
 #include "game/onfoot/projectiles.h"
+#include "game/onfoot/score_pop_up.h"
 #include "game/onfoot/spawn_pet_c.h"
 #include "game/onfoot/spawn_player_c.h"
 #include "game/onfoot/switch_aim_mode_c.h"
@@ -195,7 +196,7 @@ ObjectTemplate playerTemplate() {
                               auto& skills = root.addComponent<AttackSkillsC>();
                               skills.shot = shotTemplate();
                               skills.slash = slashTemplate();
-                              root.addComponent<GamePlay>();
+                              root.addComponent<GamePlay>().PopUpsTemplate = scorePopUpTemplate();
                               root.addComponent<EnemyHealthC>();
                               root.addComponent<WalkerGait>().model = Ref<GameObject>(model);
                               auto& bars = root.addComponent<HealthBarC>();

@@ -19,8 +19,10 @@
 #include "game/kit/patrolling_enemy_ai_c.h"
 #include "game/kit/projectile_status_c.h"
 #include "game/onfoot/enemy_spawning.h"
+#include "game/onfoot/game_controller.h"
 #include "game/onfoot/hit_onpoint.h"
 #include "game/onfoot/projectiles.h"
+#include "game/onfoot/score_pop_up.h"
 #include "game/race/quest_manager.h"
 
 using namespace engine;
@@ -332,10 +334,12 @@ TEST_F(EnemiesTest, ATappedEnemyIsRushedKilledInSlowMotionAndPaysItsBonus) {
     QuestManager& quest = race.addComponent<QuestManager>();
     GameObject& buttons = object("GameBtns");
     quest.GameBtns = Ref<GameObject>(buttons);
-    GameObject& other = object("AttackCam");
+    GameObject& other = object("AttackCam", {6, 4, -6});
+    other.addComponent<Camera>();
     other.setActive(false);
     GameObject& rider = object("Rider", {0, 0, 0});
     rider.addComponent<Animator>();
+    rider.addComponent<GamePlay>().PopUpsTemplate = scorePopUpTemplate();
     GameObject& label = object("AttackLeftText");
     Text& text = label.addComponent<Text>();
     HitOnpoint& attack = rider.addComponent<HitOnpoint>();
@@ -389,6 +393,13 @@ TEST_F(EnemiesTest, ATappedEnemyIsRushedKilledInSlowMotionAndPaysItsBonus) {
     EXPECT_FALSE(target) << "dead and removed";
     EXPECT_GE(quest.currentScore - scoreBefore, 75);
     EXPECT_LE(quest.currentScore - scoreBefore, 149);
+    // Its worth floats over where it fell, and is gone a little later.
+    const GameObject* pop = findObject("ScorePopUp(Clone)");
+    ASSERT_TRUE(pop);
+    const Text* worth = pop->getComponentInChildren<Text>();
+    ASSERT_TRUE(worth) << "shown through the attack's camera";
+    EXPECT_EQ(worth->text(), "100");
+    Ref<const GameObject> popped(*pop);
     seconds(1.1);
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FALSE(buttons.activeSelf()) << "hidden until the end";
@@ -396,6 +407,7 @@ TEST_F(EnemiesTest, ATappedEnemyIsRushedKilledInSlowMotionAndPaysItsBonus) {
     EXPECT_TRUE(buttons.activeSelf());
     EXPECT_TRUE(cam.activeSelf());
     EXPECT_FALSE(other.activeSelf());
+    EXPECT_FALSE(popped);
 }
 
 TEST_F(EnemiesTest, ThePlayersDeathLosesTheRace) {
