@@ -537,8 +537,18 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
     auto addInstance = [&](engine::Material* m, GpuMesh* gm, std::uint64_t meshId,
                            const engine::Mat4& model, bool mirrored) {
         const engine::Vec3 c = engine::Vec3(model * engine::Vec4(gm->center, 1.0f));
-        const float size = gm->radius * largestScale(model);
+        const float scale = largestScale(model);
+        const float size = gm->radius * scale;
         if (!frustum.visible(c, size)) return;
+        const float distance = glm::distance(c, eye);
+        // A coarser level from afar, or nothing where the piece is too small to see.
+        if (const auto full = gm->mesh.lock(); full && !full->lods().empty()) {
+            if (const engine::Mesh::Lod* level = full->lodAt(distance, scale)) {
+                gm = gpuMesh(level->mesh);
+                if (!gm) return;
+                meshId = level->mesh->id();
+            }
+        }
         const bool shadowed = inShadowMap(c, size);
         const GroupKey key{m->id(), meshId, int(mirrored) | int(shadowed) << 1};
         auto [it, isNew] = groupIndex_.try_emplace(key, groups_.size());
@@ -559,7 +569,6 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
             g.big = true;
             g.size = std::max(g.size, size);
         }
-        const float distance = glm::distance(c, eye);
         g.instances.push_back(model);
         g.distances.push_back(distance);
         g.nearest = std::min(g.nearest, distance);
@@ -766,6 +775,13 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const engine::
         const float scale = largestScale(model);
         const float r = gm->radius * scale;
         if ((!anySize && r > kBigRadius) || !frustum.visible(c, r)) return;
+        // A shadow's outline needs no more than the coarsest level that draws.
+        if (const auto full = gm->mesh.lock())
+            for (const engine::Mesh::Lod& l : full->lods())
+                if (GpuMesh* coarser = gpuMesh(l.mesh)) {
+                    gm = coarser;
+                    meshId = l.mesh->id();
+                }
         casterGroups_[{meshId, mirrored}].push_back(model);
     };
     castsByMaterial_.clear();

@@ -80,7 +80,8 @@ Mesh::Mesh(Mesh&& other) noexcept
     : id_(other.id_), stamp_(other.stamp_), name_(std::move(other.name_)),
       positions_(std::move(other.positions_)), normals_(std::move(other.normals_)),
       uvs_(std::move(other.uvs_)), indices_(std::move(other.indices_)),
-      skin_(std::move(other.skin_)), tints_(std::move(other.tints_)) {
+      skin_(std::move(other.skin_)), tints_(std::move(other.tints_)),
+      lods_(std::move(other.lods_)) {
     other.id_ = nextRenderId(); // what is left is a different, empty mesh
     other.skin_.clear();
     other.tints_.clear();
@@ -101,6 +102,8 @@ Mesh& Mesh::operator=(Mesh&& other) noexcept {
     indices_ = std::move(other.indices_);
     skin_ = std::move(other.skin_);
     tints_ = std::move(other.tints_);
+    lods_ = std::move(other.lods_);
+    other.lods_.clear();
     other.skin_.clear();
     other.tints_.clear();
     other.id_ = nextRenderId();
@@ -119,7 +122,15 @@ std::shared_ptr<Mesh> Mesh::clone() const {
     copy->indices_ = indices_;
     copy->skin_ = skin_;
     copy->tints_ = tints_;
+    copy->lods_ = lods_;
     return copy;
+}
+
+const Mesh::Lod* Mesh::lodAt(float distance, float scale) const {
+    const Lod* level = nullptr;
+    for (const Lod& l : lods_)
+        if (distance >= l.fromDistance * scale) level = &l;
+    return level;
 }
 
 bool Mesh::set(std::vector<Vec3> positions, std::vector<Vec3> normals, std::vector<Vec2> uvs,

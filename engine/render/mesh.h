@@ -85,6 +85,21 @@ class Mesh {
 
     Bounds bounds() const;
 
+    // ---- levels of detail (optional) -------------------------------------------
+    // Coarser stand-ins for a view from afar, each used from its distance on:
+    // metres from the eye for the mesh at scale 1 (an instance scaled s along
+    // its largest axis switches s times further off); distances rise. A level
+    // without a mesh draws nothing: from there the piece is too small to see.
+    struct Lod {
+        std::shared_ptr<Mesh> mesh;
+        float fromDistance = 0.0f;
+    };
+    void setLods(std::vector<Lod> lods) { lods_ = std::move(lods); }
+    const std::vector<Lod>& lods() const { return lods_; }
+    // The level seen from `distance` metres by an instance scaled `scale`:
+    // null for this mesh itself, else the level (whose mesh may be null).
+    const Lod* lodAt(float distance, float scale = 1.0f) const;
+
     // ---- primitives ----------------------------------------------------------
     // Each face maps the whole texture.
     static Mesh box(const Vec3& size = Vec3(1.0f));
@@ -108,6 +123,7 @@ class Mesh {
     std::vector<std::uint32_t> indices_;
     std::vector<SkinWeights> skin_;
     std::vector<std::uint8_t> tints_;
+    std::vector<Lod> lods_;
 };
 
 } // namespace engine

@@ -50,27 +50,46 @@ float carve(float x, float z, float height, float fromCentre) {
     return height - (ford * onCourse + bed * (1.0f - onCourse));
 }
 
+// A fern's fronds fanning out and arching up from one root.
+Mesh fronds(int count) {
+    Mesh out;
+    for (int i = 0; i < count; ++i) {
+        const float turn = 360.0f * static_cast<float>(i) / static_cast<float>(count);
+        const Mat4 t = glm::rotate(Mat4(1.0f), glm::radians(turn), Vec3(0, 1, 0)) *
+                       glm::rotate(Mat4(1.0f), glm::radians(-35.0f), Vec3(1, 0, 0)) *
+                       glm::translate(Mat4(1.0f), Vec3(0.0f, 0.0f, 0.5f)) *
+                       glm::scale(Mat4(1.0f), Vec3(0.28f, 0.03f, 1.0f));
+        out.merge(Mesh::box(), t);
+    }
+    return out;
+}
+
+std::shared_ptr<Mesh> named(Mesh mesh, const std::string& name) {
+    auto m = std::make_shared<Mesh>(std::move(mesh));
+    m->setName(name);
+    return m;
+}
+
 // Low, cheap meshes for a forest of thousands: shared by every tree, so each
-// kind draws as one instanced batch.
+// kind draws as one instanced batch. From afar each turns coarser, and the
+// undergrowth goes where it would be a few pixels at most (distances for the
+// mesh at scale 1: a crown 7 m across switches 7 times further off).
 std::shared_ptr<Mesh> sharedMesh(const std::string& name) {
     static std::map<std::string, std::shared_ptr<Mesh>> cache;
     auto& m = cache[name];
     if (m) return m;
     Mesh out;
+    std::vector<Mesh::Lod> lods;
     if (name == "crown") {
         out = Mesh::sphere(0.5f, 8, 5);
+        lods = {{named(Mesh::sphere(0.5f, 6, 4), "jungle crown far"), 6.0f},
+                {named(Mesh::sphere(0.5f, 5, 3), "jungle crown farther"), 16.0f}};
     } else if (name == "trunk") {
         out = Mesh::cylinder(0.5f, 1.0f, 6);
+        lods = {{named(Mesh::cylinder(0.5f, 1.0f, 4), "jungle trunk far"), 8.0f}};
     } else if (name == "fern") {
-        // Seven fronds fanning out and arching up from one root.
-        for (int i = 0; i < 7; ++i) {
-            const Mat4 t = glm::rotate(Mat4(1.0f), glm::radians(static_cast<float>(i) * 51.4f),
-                                       Vec3(0, 1, 0)) *
-                           glm::rotate(Mat4(1.0f), glm::radians(-35.0f), Vec3(1, 0, 0)) *
-                           glm::translate(Mat4(1.0f), Vec3(0.0f, 0.0f, 0.5f)) *
-                           glm::scale(Mat4(1.0f), Vec3(0.28f, 0.03f, 1.0f));
-            out.merge(Mesh::box(), t);
-        }
+        out = fronds(7);
+        lods = {{named(fronds(4), "jungle fern far"), 30.0f}, {nullptr, 110.0f}};
     } else if (name == "palm") {
         // A palm's head: long leaves drooping all round.
         for (int i = 0; i < 6; ++i) {
@@ -83,9 +102,11 @@ std::shared_ptr<Mesh> sharedMesh(const std::string& name) {
         }
     } else {
         out = Mesh::sphere(0.5f, 6, 4); // "rock"
+        lods = {{named(Mesh::sphere(0.5f, 5, 3), "jungle rock far"), 20.0f}, {nullptr, 90.0f}};
     }
     m = std::make_shared<Mesh>(std::move(out));
     m->setName("jungle " + name);
+    m->setLods(std::move(lods));
     return m;
 }
 

@@ -131,3 +131,21 @@ TEST(MeshFilter, MeshIsAPerObjectCopyAndSharedMeshIsNot) {
     EXPECT_FLOAT_EQ(own->uvs()[0].x, shared->uvs()[0].x + 0.5f);
     EXPECT_EQ(b.sharedMesh()->uvs(), shared->uvs());
 }
+
+TEST(Mesh, LevelsOfDetailSwitchFurtherOffForBiggerInstancesAndEndInNothing) {
+    Mesh m("crown");
+    m.setLods({{std::make_shared<Mesh>("far"), 10.0f}, {nullptr, 40.0f}});
+    struct Case {
+        float distance, scale;
+        const char* level; // "" for the mesh itself, "none" past the last level
+    };
+    for (const Case& c : {Case{5.0f, 1.0f, ""}, Case{10.0f, 1.0f, "far"}, Case{39.0f, 1.0f, "far"},
+                          Case{40.0f, 1.0f, "none"}, Case{39.0f, 4.0f, ""},
+                          Case{150.0f, 4.0f, "far"}, Case{160.0f, 4.0f, "none"}}) {
+        const Mesh::Lod* l = m.lodAt(c.distance, c.scale);
+        const std::string got = !l ? "" : l->mesh ? l->mesh->name() : "none";
+        EXPECT_EQ(got, c.level) << c.distance << " m at scale " << c.scale;
+    }
+    // A copy carries its levels.
+    EXPECT_EQ(m.clone()->lods().size(), 2u);
+}
