@@ -5,10 +5,18 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/render/camera.h"
 
 namespace engine {
 
-SkeletalAnimation::SkeletalAnimation(std::shared_ptr<const Skeleton> skeleton) {
+namespace {
+std::uint32_t nextStagger = 0;
+} // namespace
+
+SkeletalAnimation::SkeletalAnimation() : stagger_(nextStagger++) {}
+
+SkeletalAnimation::SkeletalAnimation(std::shared_ptr<const Skeleton> skeleton)
+    : stagger_(nextStagger++) {
     setSkeleton(std::move(skeleton));
 }
 
@@ -86,6 +94,7 @@ void SkeletalAnimation::attach(std::string_view bone, GameObject& object, const 
 
 void SkeletalAnimation::evaluate() {
     if (!skeleton_) return;
+    posed_ = true;
     // Copies into storage kept from the last frame: a frame allocates nothing.
     pose_ = skeleton_->restPose();
     float total = 0.0f;
@@ -124,7 +133,17 @@ void SkeletalAnimation::lateUpdate() {
         for (Entry& e : clips_)
             if (e.clip->loop() && e.weight > 0.0f)
                 e.time = std::fmod(e.time + dt / e.clip->length(), 1.0f);
-    evaluate();
+    if (!restsThisFrame()) evaluate();
+}
+
+bool SkeletalAnimation::restsThisFrame() const {
+    if (!posed_) return false;
+    const Camera* camera = Camera::main();
+    if (!camera) return false;
+    const float d = distance(camera->transform().position(), transform().position());
+    if (d > camera->farClipPlane) return true;
+    const std::uint64_t every = d <= kEveryFrame ? 1 : d <= 2.0f * kEveryFrame ? 2 : 4;
+    return (static_cast<std::uint64_t>(Time::frameCount()) + stagger_) % every != 0;
 }
 
 } // namespace engine

@@ -8,7 +8,16 @@
 // clips advance on their own by Time::deltaTime unless `autoAdvance` is off,
 // one-shots hold where they were put. Evaluates in lateUpdate; clips with no
 // weight cost nothing.
+//
+// Far from the main camera a pose moves less than a pixel from one frame to
+// the next, so lateUpdate poses a skeleton less often the farther off it is:
+// every frame within kEveryFrame metres, every second frame up to twice that,
+// every fourth beyond, and not at all past the camera's far plane, where
+// nothing draws it. Clips keep their time all the same, so a skeleton coming
+// nearer picks up where it would have been. Without a main camera every
+// skeleton is posed every frame.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,7 +32,7 @@ namespace engine {
 
 class SkeletalAnimation : public Component {
   public:
-    SkeletalAnimation() = default;
+    SkeletalAnimation();
     explicit SkeletalAnimation(std::shared_ptr<const Skeleton> skeleton);
 
     void setSkeleton(std::shared_ptr<const Skeleton> skeleton);
@@ -57,9 +66,13 @@ class SkeletalAnimation : public Component {
     // Model-space matrix of each bone (the skeleton's object space).
     const std::vector<Mat4>& boneMatrices() const { return model_; }
 
+    static constexpr float kEveryFrame = 40.0f;
+
     void lateUpdate() override;
 
   private:
+    bool restsThisFrame() const;
+
     struct Entry {
         std::shared_ptr<const SkeletalClip> clip;
         float weight = 0.0f;
@@ -79,6 +92,8 @@ class SkeletalAnimation : public Component {
     std::vector<Attachment> attachments_;
     Pose pose_, scratch_;
     std::vector<Mat4> model_, palette_;
+    bool posed_ = false;        // evaluated at least once
+    std::uint32_t stagger_ = 0; // spreads the skeletons that rest over the frames
 };
 
 } // namespace engine
