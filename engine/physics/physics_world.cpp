@@ -354,6 +354,9 @@ bool WorldImpl::buildShape(ColliderRecord* r) {
                 terrain->columns(), terrain->rows(), terrain->heights().data(),
                 terrain->minHeight(), terrain->maxHeight(), 1, false);
             field->setLocalScaling(btVector3(key.a, key.b, key.c));
+            // Height bounds per block of cells, so a ray skips the blocks it
+            // passes over or under instead of testing every cell on its way.
+            field->buildAccelerator();
             shared.shape = std::move(field);
             shared.keep = terrain->heightsShared();
             break;

@@ -135,9 +135,18 @@ void BotRider::tapEnemies(MountControllerC& mount) {
     const auto* attack = mount.getComponent<HitOnpoint>();
     Camera* camera = Camera::main();
     if (!attack || !attack->GetTarget || attack->AttackLeft <= 0 || !camera) return;
+    enemiesAge_ += Time::unscaledDeltaTime();
+    if (enemiesAge_ >= kEnemyLookup) {
+        enemiesAge_ = 0.0f;
+        enemies_.clear();
+        for (GameObject* enemy : findGameObjectsWithTag("Enemy"))
+            enemies_.emplace_back(*enemy);
+    }
     const Vec3 from = mount.transform().position();
     const Vec3 facing = mount.transform().forward();
-    for (GameObject* enemy : findGameObjectsWithTag("Enemy")) {
+    for (const Ref<GameObject>& ref : enemies_) {
+        GameObject* enemy = ref.get();
+        if (!enemy) continue;
         const auto* mind = enemy->getComponentInParent<PatrollingEnemyAIC>();
         const GameObject* marker = mind ? mind->aiTarget.get() : nullptr;
         if (!marker || !marker->activeSelf() || !enemy->activeInHierarchy()) continue;

@@ -45,6 +45,11 @@ class BotRider : public engine::Component {
     static constexpr float kTapReach = 45.0f; // metres
     bool tapping_ = false;
     engine::Vec2 tapAt_{0.0f};
+    // The enemies, looked up a few times a second rather than every frame:
+    // finding them by tag reads every object of the scene.
+    static constexpr float kEnemyLookup = 0.25f; // seconds
+    std::vector<engine::Ref<engine::GameObject>> enemies_;
+    float enemiesAge_ = kEnemyLookup;
     float ahead(float from, float to) const;
     void press(std::string_view axis, float value);
 
