@@ -18,7 +18,8 @@ constexpr btScalar kNearContact = 0.005f;
 constexpr btScalar kInside = 1e-4f;
 constexpr btScalar kLying = 1e-3f;
 
-// Bullet's triangle sweep, with a plane test in front of it.
+// Bullet's triangle sweep, with the reach test and the face landing in
+// front of it.
 class TriangleSweep final : public btTriangleConvexcastCallback {
   public:
     TriangleSweep(const btConvexShape& shape, const btTransform& from, const btTransform& to,

@@ -886,8 +886,13 @@ void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
         if (!impl_->ignored.insert(key).second) return;
         impl_->endPair(key, true);
         impl_->flush();
-    } else {
-        impl_->ignored.erase(key);
+    } else if (impl_->ignored.erase(key) != 0) {
+        // The two may overlap now: both count as changed, so a controller
+        // among them looks at the other on its next move.
+        const std::uint64_t now = ++impl_->epoch;
+        for (const Collider* c : {&a, &b})
+            if (auto it = impl_->records.find(c->serial()); it != impl_->records.end())
+                it->second->changedEpoch = now;
     }
 }
 

@@ -234,14 +234,22 @@ TEST(CharacterController, TeleportedIntoAWallItIsPushedOutOnTheNextMove) {
 TEST(CharacterController, WhatComesIntoASettledCapsuleIsLeftOnTheNextMove) {
     // A settled controller looks again only at what changed since its last
     // move, or at everything once it was itself changed: each case must push.
-    enum class Change { CrateAppears, WallMovedIn, CapsuleGrows };
-    for (Change change : {Change::CrateAppears, Change::WallMovedIn, Change::CapsuleGrows}) {
+    enum class Change { CrateAppears, WallMovedIn, CapsuleGrows, IgnoringEnds };
+    for (Change change :
+         {Change::CrateAppears, Change::WallMovedIn, Change::CapsuleGrows, Change::IgnoringEnds}) {
         SCOPED_TRACE(static_cast<int>(change));
         Engine engine;
         ground(0.0f);
         GameObject& wall = box("Wall", {0.0f, 2.0f, 1.6f}, {20.0f, 4.0f, 1.0f}); // face z 1.1
         CharacterController& cc = controller("Player", {0.0f, 0.1f, 0.0f});
         settle(cc);
+        GameObject* ignored = nullptr;
+        if (change == Change::IgnoringEnds) {
+            // A crate it may pass through, for now.
+            ignored = &box("Crate", {0.0f, 0.5f, 0.9f}, {2.0f, 1.0f, 1.0f}); // face z 0.4
+            Physics::ignoreCollision(cc, *ignored->getComponent<BoxCollider>());
+            cc.move({0.0f, -0.01f, 0.0f});
+        }
         cc.move({0.0f, -0.01f, 0.0f}); // a move that saw nothing new
         float face = 1.1f;
         switch (change) {
@@ -255,6 +263,10 @@ TEST(CharacterController, WhatComesIntoASettledCapsuleIsLeftOnTheNextMove) {
             break;
         case Change::CapsuleGrows:
             cc.setRadius(1.4f); // reaches z 1.4, into the wall
+            break;
+        case Change::IgnoringEnds:
+            Physics::ignoreCollision(cc, *ignored->getComponent<BoxCollider>(), false);
+            face = 0.4f;
             break;
         }
         cc.move({0.0f, -0.01f, 0.0f});
