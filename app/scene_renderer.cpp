@@ -775,7 +775,7 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const engine::
         const float scale = largestScale(model);
         const float r = gm->radius * scale;
         if ((!anySize && r > kBigRadius) || !frustum.visible(c, r)) return;
-        // A shadow's outline needs no more than the coarsest level that draws.
+        // A piece of scenery's shadow needs no more than its coarsest level that draws.
         if (const auto full = gm->mesh.lock())
             for (const engine::Mesh::Lod& l : full->lods())
                 if (GpuMesh* coarser = gpuMesh(l.mesh)) {

@@ -12,11 +12,10 @@ class ShadowMap {
   public:
     // Resolution in texels a side, and how far from the camera shadows show
     // (metres). A software rasteriser pays for the map's texels twice, drawing
-    // them and fetching them for every shadowed pixel: 1536 over the nearest
-    // 48 m keeps a horse's legs apart in its shadow at about two thirds of
-    // the cost of 2048 over 55 m.
-    static constexpr int kSize = 1536;
-    static constexpr float kDistance = 48.0f;
+    // them and fetching them for every shadowed pixel; 1536 over 48 m costs
+    // about a third less but loses the rider's own shading in the shop.
+    static constexpr int kSize = 2048;
+    static constexpr float kDistance = 55.0f;
     // Casters this far behind the fitted sphere (towards the sun) still cast.
     static constexpr float kReachBehind = 120.0f;
 

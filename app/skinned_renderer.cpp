@@ -216,7 +216,7 @@ void SkinnedRenderer::setInstanceAttributes(std::size_t first) {
 }
 
 bool SkinnedRenderer::prepare(const engine::Mat4& viewProj, const engine::Vec3& eye,
-                              bool seeThrough, bool coarsest) {
+                              bool seeThrough, bool forShadow) {
     if (renderers_.empty()) return false;
     const auto& renderers = renderers_;
     std::optional<GameWork::Scope> work(std::in_place);
@@ -237,11 +237,11 @@ bool SkinnedRenderer::prepare(const engine::Mat4& viewProj, const engine::Vec3& 
         const float radius = (glm::length(b.size()) * 0.5f + r->boundsMargin) * scale;
         if (!frustum.visible(c, radius)) continue;
         const float distance = glm::distance(c, eye) / std::max(scale, 1e-3f);
-        // A shadow's outline needs no more than the coarsest level: the sun's
-        // map holds a few texels per hand's breadth.
+        // A shadow needs no more than the first coarser level (the coarsest
+        // loses the rider's shading of itself up close).
         const std::shared_ptr<engine::Mesh>& mesh =
-            coarsest && !r->lods().empty() && r->lods().back().mesh ? r->lods().back().mesh
-                                                                    : r->meshAt(distance);
+            forShadow && !r->lods().empty() && r->lods().front().mesh ? r->lods().front().mesh
+                                                                      : r->meshAt(distance);
         GpuMesh* gm = gpuMesh(mesh);
         if (!gm) continue;
         std::shared_ptr<const engine::Texture> texture;

@@ -65,10 +65,10 @@ class SkinnedRenderer {
         std::vector<InstanceData> instances;
     };
 
-    // Groups what the view sees; `coarsest` draws every creature at its
-    // lowest level of detail (for depth from the sun).
+    // Groups what the view sees; `forShadow` draws every creature at its
+    // first coarser level whatever the distance (for depth from the sun).
     bool prepare(const engine::Mat4& viewProj, const engine::Vec3& eye, bool seeThrough,
-                 bool coarsest);
+                 bool forShadow);
     void drawGroups(const TextureLookup* texture);
     GpuMesh* gpuMesh(const std::shared_ptr<engine::Mesh>& mesh);
     void setInstanceAttributes(std::size_t first);

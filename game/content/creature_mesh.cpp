@@ -396,7 +396,7 @@ CreatureMesh buildCreature(const ShapeDef& def, const Pose* posePtr, const Pose*
     out.openEdges = check.openEdges;
     const struct {
         float share, error, from;
-    } levels[] = {{0.3f, 0.0015f, 0.0f}, {0.1f, 0.006f, 6.0f}, {0.035f, 0.02f, 25.0f}};
+    } levels[] = {{0.3f, 0.0015f, 0.0f}, {0.1f, 0.006f, 7.0f}, {0.035f, 0.02f, 25.0f}};
     const float* xyz = &raw.positions()[0].x;
     for (const auto& l : levels) {
         std::vector<std::uint32_t> lod(indices.size());
