@@ -16,6 +16,8 @@ constexpr float kMarginSides = 120.0f, kMarginTop = 170.0f, kMarginBottom = 190.
 
 void ScorePopUp::start() {
     from_ = transform().position();
+    text_ = Ref<Text>(gameObject().getComponentInChildren<Text>(true));
+    canvas_ = Ref<Canvas>(gameObject().getComponent<Canvas>());
 }
 
 void ScorePopUp::lateUpdate() {
@@ -24,8 +26,8 @@ void ScorePopUp::lateUpdate() {
         destroy(gameObject());
         return;
     }
-    Text* text = gameObject().getComponentInChildren<Text>(true);
-    const Canvas* canvas = gameObject().getComponent<Canvas>();
+    Text* text = text_.get();
+    const Canvas* canvas = canvas_.get();
     if (!text || !canvas) return;
     const float t = age_ / kSeconds;
     // The camera the player looks through: the main one, or the one drawn

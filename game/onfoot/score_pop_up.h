@@ -5,6 +5,8 @@
 // hides while the spot is behind the camera.
 
 #include "engine/core/engine.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
 
 class ScorePopUp : public engine::Component {
   public:
@@ -17,6 +19,8 @@ class ScorePopUp : public engine::Component {
   private:
     engine::Vec3 from_{0.0f}; // where it was put
     float age_ = 0.0f;
+    engine::Ref<engine::Text> text_;
+    engine::Ref<engine::Canvas> canvas_;
 };
 
 // The template `GamePlay` holds: a root carrying a ScorePopUp on its own

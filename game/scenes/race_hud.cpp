@@ -94,16 +94,18 @@ void RacePlace::update() {
         return;
     }
 
-    // The waypoints stand still through a race: measure their loop once.
+    // The waypoints and the finish line stand still through a race: measure
+    // the loop, and where along it the line is, once.
     const NPCPatrollingC* first = rivals.empty() ? nullptr : rivals.front();
     if (!loop_ || loopOf_ != first) {
         loop_ = std::make_shared<const Loop>(first);
         loopOf_ = first;
+        const Vec3 finishAt =
+            qm->level().FinishLine ? qm->level().FinishLine->transform().position() : Vec3(0.0f);
+        loopStart_ = loop_->along(finishAt);
     }
     const Loop& loop = *loop_;
-    const Vec3 finishAt =
-        qm->level().FinishLine ? qm->level().FinishLine->transform().position() : Vec3(0.0f);
-    const float start = loop.along(finishAt);
+    const float start = loopStart_;
     auto progress = [&](int lapsToGo, Vec3 p) {
         float s = loop.along(p) - start;
         if (s < 0.0f) s += loop.length;

@@ -43,6 +43,7 @@ class RacePlace : public engine::Component {
     struct Loop;
     std::shared_ptr<const Loop> loop_; // the opponents' waypoints, measured
     const void* loopOf_ = nullptr;     // the opponent they were read from
+    float loopStart_ = 0.0f;           // the finish line's distance along the loop
 };
 
 class StuckHint : public engine::Component {
