@@ -51,6 +51,10 @@ void GameScenesTest::restart() {
 }
 
 void FreshInstallTest::SetUp() {
+    // Tests that run one fresh install per case call SetUp again inside the
+    // body, after the one the framework ran: the install before is taken down
+    // first, so its engine closes on its own folder and the folder goes too.
+    if (!dir.empty()) FreshInstallTest::TearDown();
     static int n = 0;
     dir = std::filesystem::temp_directory_path() /
           ("hoofbeat-fresh-install-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
@@ -62,7 +66,9 @@ void FreshInstallTest::SetUp() {
 
 void FreshInstallTest::TearDown() {
     GameScenesTest::TearDown();
+    if (dir.empty()) return;
     std::filesystem::remove_all(dir);
+    dir.clear();
 }
 
 void GameScenesTest::open(const std::string& scene, int level) {

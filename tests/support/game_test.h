@@ -45,7 +45,8 @@ struct GameScenesTest : EngineTest {
 };
 
 // As on a fresh install: the data directory is a new, empty folder of the
-// test's own (`dir`), removed after the test.
+// test's own (`dir`), removed after the test, or when a test calls SetUp
+// again for its next case.
 struct FreshInstallTest : GameScenesTest {
     std::filesystem::path dir;
     void SetUp() override;

@@ -65,6 +65,22 @@ TEST_F(ProgressionTest, FirstRunUnlocksLevelOneAndStoresTheRecord) {
     EXPECT_TRUE(shown(icon(2).LockIcon));
 }
 
+// Tests that ride one fresh install per case call SetUp again: the install
+// before must close into its own folder and leave nothing behind.
+TEST_F(ProgressionTest, ASecondFreshInstallStartsEmptyAndTheFirstLeavesNothing) {
+    map();
+    const fs::path first = dir;
+    ASSERT_TRUE(fs::exists(file()));
+    SetUp();
+    EXPECT_FALSE(fs::exists(first));
+    ASSERT_NE(dir, first);
+    EXPECT_TRUE(fs::is_empty(dir)) << "the first run wrote into the second's folder";
+    map();
+    const fs::path second = dir;
+    TearDown();
+    EXPECT_FALSE(fs::exists(second));
+}
+
 TEST_F(ProgressionTest, IconsZigzagOverTwoParents) {
     map();
     for (int level = 1; level <= levels::count(); ++level)
