@@ -394,6 +394,7 @@ bool Game::setUp(int* exitCode) {
         softwareRenderer_ = renderer.find("llvmpipe") != std::string::npos ||
                             renderer.find("softpipe") != std::string::npos ||
                             renderer.find("swrast") != std::string::npos;
+        scene_->handOffInParts(softwareRenderer_);
         if (const char* fixed = std::getenv("HOOFBEAT_RENDER_SCALE")) {
             std::string error;
             if (auto s = RenderScale::parse(fixed, error)) {

@@ -39,8 +39,9 @@ uniform vec2 uFog;     // start, 1 / (end - start); 0 when there is no fog
 #ifdef SHADOWED
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
+uniform vec3 uShadowWindow; // the part that shows: centre, 1 / half side
 float sunlight() {
-    vec2 e = abs(vShadow.xy - 0.5) * 2.0;
+    vec2 e = abs(vShadow.xy - uShadowWindow.xy) * uShadowWindow.z;
     float edge = max(e.x, e.y);
     if (edge >= 1.0) return 1.0;
     // One fetch: the comparing sampler's linear filter averages 2 x 2 texels.
@@ -79,6 +80,7 @@ void LitUniforms::find(GLuint p) {
     shadow = loc("uShadow");
     normalOffset = loc("uNormalOffset");
     shadowMap = loc("uShadowMap");
+    shadowWindow = loc("uShadowWindow");
 }
 
 void LitUniforms::set(const SceneLight& l) const {
@@ -93,6 +95,7 @@ void LitUniforms::set(const SceneLight& l) const {
     glUniformMatrix4fv(shadow, 1, GL_FALSE, &l.shadow[0][0]);
     glUniform1f(normalOffset, l.normalOffset);
     glUniform1i(shadowMap, 1);
+    glUniform3f(shadowWindow, l.shadowWindow.x, l.shadowWindow.y, l.shadowWindow.z);
 }
 
 } // namespace app

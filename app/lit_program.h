@@ -24,6 +24,9 @@ struct SceneLight {
     // lookup's offset along the normal (metres).
     GLuint shadowMap = 0;
     engine::Mat4 shadow{1.0f};
+    // The part of the map that shows: its centre in 0..1 space and one over
+    // its half side.
+    engine::Vec3 shadowWindow{0.5f, 0.5f, 2.0f};
     float normalOffset = 0.0f;
 };
 
@@ -43,7 +46,8 @@ extern const char* const kLitFragmentPart;
 // The shared uniforms' locations in one program.
 struct LitUniforms {
     GLint viewProj = -1, view = -1, eye = -1, lightDir = -1, lightColor = -1, ambient = -1,
-          fogColor = -1, fog = -1, shadow = -1, normalOffset = -1, shadowMap = -1;
+          fogColor = -1, fog = -1, shadow = -1, normalOffset = -1, shadowMap = -1,
+          shadowWindow = -1;
     void find(GLuint program);
     // Sets them all for `light`; the shadow map is read from texture unit 1.
     void set(const SceneLight& light) const;

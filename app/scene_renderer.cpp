@@ -133,6 +133,11 @@ constexpr float kBigRadius = 60.0f;
 // about kCellMetres a side, so what is behind or beside the view is skipped.
 constexpr std::size_t kCellTriangles = 2048;
 constexpr float kCellMetres = 32.0f;
+// Frames something must stand still before its shadow joins the picture of
+// what stands still.
+constexpr std::int64_t kSettleFrames = 30;
+// Opaque groups drawn between two hand-offs to a software rasteriser's threads.
+constexpr std::size_t kGroupsPerHandOff = 8;
 
 // Instance matrices of the whole view live in one buffer; each draw points
 // its VAO at its own run of them.
@@ -169,6 +174,7 @@ bool SceneRenderer::init() {
     if (!shadows_)
         engine::Log::line("render: no shadow map on this driver; drawing without shadows");
     glGenBuffers(1, &shadowInstanceVbo_);
+    glGenBuffers(1, &stillInstanceVbo_);
     textureLookup_ = [this](const std::shared_ptr<const engine::Texture>& t) {
         return gpuTexture(t);
     };
@@ -232,8 +238,9 @@ SceneRenderer::~SceneRenderer() {
     for (GLuint p : {litPrograms_[0][0], litPrograms_[0][1], litPrograms_[1][0], litPrograms_[1][1],
                      skyProgram_, particleProgram_})
         if (p) glDeleteProgram(p);
-    GLuint buffers[] = {instanceVbo_, quadVbo_, particleVbo_, shadowInstanceVbo_};
-    glDeleteBuffers(4, buffers);
+    GLuint buffers[] = {instanceVbo_, quadVbo_, particleVbo_, shadowInstanceVbo_,
+                        stillInstanceVbo_};
+    glDeleteBuffers(GLsizei(std::size(buffers)), buffers);
     GLuint arrays[] = {skyVao_, quadVao_, particleVao_};
     glDeleteVertexArrays(3, arrays);
     GLuint tex[] = {white_, softDot_, clouds_};
@@ -439,11 +446,21 @@ void SceneRenderer::gather() {
         const bool still = firstSight || seen.frame < frame_ - 1 ||
                            (seen.stamp == stamp && seen.meshId == mesh->id() &&
                             seen.meshStamp == mesh->changeStamp());
-        seen = {stamp, mesh->id(), mesh->changeStamp(), frame_};
+        // A new scene's scenery counts as settled from the start.
+        const std::int64_t since = firstSight ? frame_ - kSettleFrames
+                                   : still    ? seen.since
+                                              : frame_;
+        seen = {stamp, mesh->id(), mesh->changeStamp(), frame_, since};
+        const bool settled = frame_ - since >= kSettleFrames;
+        std::uint64_t key = 1469598103934665603ull;
+        for (std::uint64_t v : {std::uint64_t(reinterpret_cast<std::uintptr_t>(r)), stamp,
+                                std::uint64_t(mesh->id()), mesh->changeStamp()})
+            key = (key ^ v) * 1099511628211ull;
         for (const auto& m : r->sharedMaterials())
             if (m)
-                items_.push_back(
-                    {m.get(), mesh.get(), gm, model, mirrored, still, r->gameObject().layer()});
+                items_.push_back({m.get(), mesh.get(), gm, model, mirrored, still,
+                                  r->gameObject().layer(), settled,
+                                  (key ^ m->id()) * 1099511628211ull});
     }
     if (frame_ % 120 == 0)
         for (auto it = seen_.begin(); it != seen_.end();)
@@ -527,8 +544,9 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
     auto inShadowMap = [&](const engine::Vec3& c, float r) {
         if (!light.shadowMap) return false;
         const engine::Vec3 p = engine::Vec3(fit.lookup * engine::Vec4(c, 1.0f));
-        const float reach = 0.5f + r / (2.0f * std::max(fit.radius, 1e-3f));
-        return std::abs(p.x - 0.5f) < reach && std::abs(p.y - 0.5f) < reach;
+        const float reach = fit.windowHalf + r / (2.0f * std::max(fit.radius, 1e-3f));
+        return std::abs(p.x - fit.windowCentre.x) < reach &&
+               std::abs(p.y - fit.windowCentre.y) < reach;
     };
     for (Group& g : groups_) {
         g.instances.clear();
@@ -671,9 +689,16 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
         drawInstances(*g.mesh, g.instances.size(), instanceData_[g.first], frustum);
     };
     glDisable(GL_BLEND);
-    for (const Group* g : opaque)
+    // On a software rasteriser the opaque scenery goes to its threads a few
+    // groups at a time, so they draw while the rest is still being prepared.
+    std::size_t drawn = 0;
+    for (const Group* g : opaque) {
         drawGroup(*g);
+        if (handOff_ && ++drawn % kGroupsPerHandOff == 0) glFlush();
+    }
+    if (handOff_) glFlush();
     skinned_.draw(light, false, textureLookup_);
+    if (handOff_) glFlush();
     // A later camera that fills the window (a fly-through) paints the sky too.
     if (first || fullView) drawSky(viewProj, camera);
     if (!transparent.empty()) {
@@ -716,6 +741,7 @@ SceneLight SceneRenderer::sceneLight(const engine::Camera& camera, const engine:
     if (shadowed) {
         const ShadowFit& sf = shadowMap_.current();
         l.shadow = sf.lookup;
+        l.shadowWindow = {sf.windowCentre, 1.0f / std::max(sf.windowHalf, 1e-6f)};
         l.normalOffset = sf.texelMetres * 1.5f;
         l.shadowMap = shadowMap_.texture();
     }
@@ -759,7 +785,8 @@ void SceneRenderer::drawSky(const engine::Mat4& viewProj, const engine::Camera& 
 bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const engine::Mat4& viewProj,
                                     const engine::Vec3& lightDir) {
     if (!shadows_ || lightDir == engine::Vec3(0.0f)) return false;
-    shadowMap_.fit(glm::inverse(viewProj), camera.nearClipPlane, camera.farClipPlane, lightDir);
+    const bool moved =
+        shadowMap_.fit(glm::inverse(viewProj), camera.nearClipPlane, camera.farClipPlane, lightDir);
     const ShadowFit& fit = shadowMap_.current();
     const Frustum frustum(fit.lightViewProj);
 
@@ -767,10 +794,9 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const engine::
     // Depth needs no material: casters group by mesh alone. The ground, the
     // track and the hills (pieces bigger than kBigRadius) only receive, as do
     // see-through and unlit things.
-    for (auto& [key, list] : casterGroups_)
-        list.clear();
+    casterInstances_.clear();
     auto cast = [&](GpuMesh* gm, std::uint64_t meshId, const engine::Mat4& model, bool mirrored,
-                    bool anySize) {
+                    bool anySize, bool settled, std::uint64_t key) {
         const engine::Vec3 c = engine::Vec3(model * engine::Vec4(gm->center, 1.0f));
         const float scale = largestScale(model);
         const float r = gm->radius * scale;
@@ -782,7 +808,15 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const engine::
                     gm = coarser;
                     meshId = l.mesh->id();
                 }
-        casterGroups_[{meshId, mirrored}].push_back(model);
+        CasterInstance& ci = casterInstances_.emplace_back();
+        ci.key = key;
+        ci.centre = c;
+        ci.radius = r;
+        ci.settled = settled;
+        ci.mesh = gm;
+        ci.meshId = meshId;
+        ci.model = model;
+        ci.mirrored = mirrored;
     };
     castsByMaterial_.clear();
     auto casts = [this](const engine::Material& m) {
@@ -795,39 +829,93 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const engine::
     for (auto& [id, b] : batches_)
         if (b.lastUsed == frame_ && b.material && casts(*b.material) && camera.drawsLayer(0))
             if (GpuMesh* gm = gpuMesh(b.mesh))
-                cast(gm, b.mesh->id(), engine::Mat4(1.0f), false, true);
+                cast(gm, b.mesh->id(), engine::Mat4(1.0f), false, true, true,
+                     (b.signature ^ id) * 1099511628211ull);
     for (const Item& item : items_)
         if (!item.batched && casts(*item.material) && camera.drawsLayer(item.layer))
-            cast(item.gpu, item.mesh->id(), item.model, item.mirrored, false);
+            cast(item.gpu, item.mesh->id(), item.model, item.mirrored, false, item.settled,
+                 item.key);
 
+    // The picture of what stands still is drawn whole when the map moved.
+    // Otherwise what settled since is added to it, and it is mended where a
+    // caster in it moved or went: cleared there and drawn again.
+    stillList_.clear();
+    for (const CasterInstance& c : casterInstances_)
+        stillList_.push_back(&c);
+    const StillShadows::Plan plan = still_.update(stillList_, moved);
+    if (plan.whole || !plan.added.empty() || !plan.mended.empty()) {
+        work.reset();
+        shadowMap_.beginStill(plan.whole);
+        castNow_.clear();
+        for (std::size_t i = 0; i < casterInstances_.size(); ++i)
+            if (plan.whole && casterInstances_[i].settled) castNow_.push_back(&casterInstances_[i]);
+        for (std::size_t i : plan.added) {
+            castNow_.push_back(&casterInstances_[i]);
+            shadowMap_.drawn(
+                shadowMap_.rectOf(casterInstances_[i].centre, casterInstances_[i].radius));
+        }
+        groupCasters(castNow_);
+        drawCasters(frustum, stillInstanceVbo_);
+        for (const engine::Vec4& gone : plan.mended) {
+            const ShadowMap::Rect r = shadowMap_.rectOf(engine::Vec3(gone), gone.w);
+            castNow_.clear();
+            for (const CasterInstance& c : casterInstances_)
+                if (c.settled && r.overlaps(shadowMap_.rectOf(c.centre, c.radius)))
+                    castNow_.push_back(&c);
+            shadowMap_.redrawStill(r);
+            groupCasters(castNow_);
+            drawCasters(frustum, stillInstanceVbo_);
+        }
+        shadowMap_.drawEverywhere();
+        work.emplace();
+    }
+    castNow_.clear();
+    for (const CasterInstance& c : casterInstances_)
+        if (!c.settled) castNow_.push_back(&c);
+    groupCasters(castNow_);
+    work.reset();
+    shadowMap_.beginMoving(plan.whole);
+    for (const CasterInstance* c : castNow_)
+        shadowMap_.drawn(shadowMap_.rectOf(c->centre, c->radius));
+    drawCasters(frustum, shadowInstanceVbo_);
+    // The creatures cast too, bent as they are this frame.
+    skinned_.drawDepth(fit.lightViewProj, camera.transform().position());
+    for (const engine::Vec4& sphere : skinned_.drawnSpheres())
+        shadowMap_.drawn(shadowMap_.rectOf(engine::Vec3(sphere), sphere.w));
+    shadowMap_.end();
+    return true;
+}
+
+void SceneRenderer::groupCasters(const std::vector<const CasterInstance*>& list) {
+    for (auto& [key, group] : casterGroups_)
+        group.clear();
+    for (const CasterInstance* c : list)
+        casterGroups_[{c->meshId, c->mirrored}].push_back(c->model);
     shadowInstances_.clear();
     casters_.clear();
-    for (auto& [key, list] : casterGroups_) {
-        if (list.empty()) continue;
+    for (auto& [key, group] : casterGroups_) {
+        if (group.empty()) continue;
         auto it = meshes_.find(key.first);
         if (it == meshes_.end()) continue;
-        casters_.push_back({&it->second, key.second, shadowInstances_.size(), list.size()});
-        shadowInstances_.insert(shadowInstances_.end(), list.begin(), list.end());
+        casters_.push_back({&it->second, key.second, shadowInstances_.size(), group.size()});
+        shadowInstances_.insert(shadowInstances_.end(), group.begin(), group.end());
     }
     if (casterGroups_.size() > 2048) casterGroups_.clear();
+}
 
-    work.reset();
-    shadowMap_.begin();
-    glBindBuffer(GL_ARRAY_BUFFER, shadowInstanceVbo_);
+void SceneRenderer::drawCasters(const Frustum& frustum, GLuint vbo) {
+    if (casters_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(shadowInstances_.size() * sizeof(engine::Mat4)),
                  shadowInstances_.data(), GL_STREAM_DRAW);
     for (const Caster& c : casters_) {
         glFrontFace(c.mirrored ? GL_CCW : GL_CW);
         glBindVertexArray(c.mesh->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, shadowInstanceVbo_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
         setInstanceAttributes(c.first);
         drawInstances(*c.mesh, c.count, shadowInstances_[c.first], frustum);
     }
     glBindVertexArray(0);
-    // The creatures cast too, bent as they are this frame.
-    skinned_.drawDepth(fit.lightViewProj, camera.transform().position());
-    shadowMap_.end();
-    return true;
 }
 
 void SceneRenderer::drawInstances(const GpuMesh& mesh, std::size_t count,

@@ -7,6 +7,7 @@
 #include "app/lit_program.h"
 #include "app/shadow_map.h"
 #include "app/skinned_renderer.h"
+#include "app/still_shadows.h"
 #include "app/view_cull.h"
 
 #include "engine/math/math.h"
@@ -39,6 +40,9 @@ class SceneRenderer {
     // shows the plain sky. Below scale 1 the view is drawn at that fraction
     // of the window's size and stretched to fill it.
     void render(int width, int height, float scale = 1.0f);
+    // Whether to hand the picture to the driver in parts as it is drawn (a
+    // software rasteriser's threads then start before the frame is complete).
+    void handOffInParts(bool on) { handOff_ = on; }
 
   private:
     struct GpuMesh {
@@ -80,8 +84,10 @@ class SceneRenderer {
         GpuMesh* gpu;
         engine::Mat4 model;
         bool mirrored;
-        bool batched;  // drawn as part of a static batch
-        int layer = 0; // its object's layer; only layer 0 is batched
+        bool batched;      // drawn as part of a static batch
+        int layer = 0;     // its object's layer; only layer 0 is batched
+        bool settled;      // standing still for a while: its shadow is drawn once
+        std::uint64_t key; // the renderer, material slot, pose and mesh
     };
     // Meshes that stand still and appear once, merged per material into one
     // mesh so the track's scenery costs one draw per material.
@@ -94,6 +100,7 @@ class SceneRenderer {
     struct Seen {
         std::uint64_t stamp = 0, meshId = 0, meshStamp = 0;
         std::int64_t frame = 0;
+        std::int64_t since = 0; // the frame it last moved or changed mesh
     };
 
     void gather();
@@ -120,21 +127,37 @@ class SceneRenderer {
     bool bindScaledTarget(int width, int height);
     GLuint fbo_ = 0, fboColor_ = 0, fboDepth_ = 0;
     int fboW_ = 0, fboH_ = 0;
+    bool handOff_ = false;
     GLuint litPrograms_[2][2] = {{0, 0}, {0, 0}}; // [shadowed][plain]
     GLuint skyProgram_ = 0, particleProgram_ = 0;
     GLuint instanceVbo_ = 0, white_ = 0, softDot_ = 0, clouds_ = 0;
     ShadowMap shadowMap_;
     bool shadows_ = false;
     const engine::Camera* shadowCamera_ = nullptr; // the view the map was fitted to this frame
-    GLuint shadowInstanceVbo_ = 0;
+    GLuint shadowInstanceVbo_ = 0, stillInstanceVbo_ = 0;
     std::vector<engine::Mat4> shadowInstances_;
     struct Caster {
         GpuMesh* mesh;
         bool mirrored;
         std::size_t first, count;
     };
+    // One instance that casts this frame, before it is sorted into the
+    // picture of what stands still or the moving casters.
+    struct CasterInstance : StillShadows::Caster {
+        GpuMesh* mesh = nullptr;
+        std::uint64_t meshId = 0;
+        engine::Mat4 model{1.0f};
+        bool mirrored = false;
+    };
+    // Groups the casters by mesh into `casters_` and `shadowInstances_`.
+    void groupCasters(const std::vector<const CasterInstance*>& list);
+    void drawCasters(const Frustum& frustum, GLuint instanceVbo);
+    std::vector<CasterInstance> casterInstances_;
+    std::vector<const CasterInstance*> castNow_;
     std::vector<Caster> casters_;
     std::map<std::pair<std::uint64_t, bool>, std::vector<engine::Mat4>> casterGroups_;
+    StillShadows still_; // what the sun's picture of what stands still holds
+    std::vector<const StillShadows::Caster*> stillList_;
     std::unordered_map<const engine::Material*, bool> castsByMaterial_; // this frame's
     GLuint skyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;

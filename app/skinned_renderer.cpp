@@ -217,6 +217,7 @@ void SkinnedRenderer::setInstanceAttributes(std::size_t first) {
 
 bool SkinnedRenderer::prepare(const engine::Mat4& viewProj, const engine::Vec3& eye,
                               bool seeThrough, bool forShadow) {
+    if (forShadow) drawnSpheres_.clear();
     if (renderers_.empty()) return false;
     const auto& renderers = renderers_;
     std::optional<GameWork::Scope> work(std::in_place);
@@ -244,6 +245,7 @@ bool SkinnedRenderer::prepare(const engine::Mat4& viewProj, const engine::Vec3& 
                                                                       : r->meshAt(distance);
         GpuMesh* gm = gpuMesh(mesh);
         if (!gm) continue;
+        if (forShadow) drawnSpheres_.emplace_back(c, radius);
         std::shared_ptr<const engine::Texture> texture;
         engine::Color tint = engine::Color::white();
         if (const auto m = r->sharedMaterial()) {

@@ -41,6 +41,8 @@ class SkinnedRenderer {
     // Depth only from another point of view (a light's, for shadows): binds
     // its own program; the caller keeps its framebuffer and depth state.
     void drawDepth(const engine::Mat4& viewProj, const engine::Vec3& eye);
+    // Where the last drawDepth drew: a bounding sphere (centre, radius) each.
+    const std::vector<engine::Vec4>& drawnSpheres() const { return drawnSpheres_; }
     // Frees the GPU copies of meshes nothing uses any more.
     void collectGarbage();
 
@@ -83,6 +85,7 @@ class SkinnedRenderer {
     std::vector<engine::SkinnedMeshRenderer*> renderers_; // this frame's
     std::vector<InstanceData> instanceData_;
     std::vector<engine::Vec4> texels_;
+    std::vector<engine::Vec4> drawnSpheres_;
 };
 
 } // namespace app

@@ -71,3 +71,58 @@ TEST(ShadowFit, CoversTheSliceAndCastersTowardsTheSun) {
 }
 
 } // namespace
+
+namespace {
+
+// The wider map that stays put: it holds the fit as the camera moves about
+// inside it, with the same texels, and shows exactly the fit's part of it.
+TEST(ShadowFit, AWiderMapHoldsTheFitWithTheSameTexelsTillTheCameraLeavesIt) {
+    const Vec3 sun = glm::normalize(Vec3(0.4f, -0.8f, 0.45f));
+    Vec3 c[8];
+    slice({10, 3, 20}, 30.0f, c);
+    const app::ShadowFit first = app::fitShadow(c, sun, 2048, 100.0f);
+    app::ShadowFit wide = app::widenShadow(first, 1.5f, 3072, 100.0f);
+    EXPECT_FLOAT_EQ(wide.texelMetres, first.texelMetres);
+
+    struct Case {
+        Vec3 eye;
+        float yaw;
+        bool held;
+    };
+    const float margin = wide.radius - first.radius; // metres the fit may wander
+    const Case cases[] = {
+        {{10, 3, 20}, 30.0f, true},
+        {{10.37f, 3, 21.1f}, 30.0f, true},          // a step along
+        {{10, 3, 20}, 55.0f, true},                 // a turn
+        {{10 + margin * 0.5f, 3, 20}, 30.0f, true}, // well inside
+        {{10 + margin * 3.0f, 3, 20}, 30.0f, false},
+        {{10, 3, 20 - margin * 3.0f}, 30.0f, false},
+    };
+    const Vec3 ground(14.3f, 0.0f, 37.7f);
+    for (const Case& k : cases) {
+        slice(k.eye, k.yaw, c);
+        const app::ShadowFit need = app::fitShadow(c, sun, 2048, 100.0f);
+        ASSERT_EQ(app::holdsShadow(wide, need), k.held) << k.eye.x << " " << k.eye.z;
+        if (!k.held) continue;
+        // The window is the fit: a point in the fit's map at u lies at
+        // centre + (u - 0.5) * 2 * half in the wide map, depth kept in order.
+        const engine::Vec4 inFit = need.lookup * engine::Vec4(ground, 1.0f);
+        const engine::Vec4 inWide = wide.lookup * engine::Vec4(ground, 1.0f);
+        for (int row : {0, 1})
+            EXPECT_NEAR(wide.windowCentre[row] + (inFit[row] - 0.5f) * 2.0f * wide.windowHalf,
+                        inWide[row], 1e-5f);
+        // Both maps' texels line up, so a shadow edge does not move when
+        // the picture of what stands still is reused.
+        for (int row : {0, 1}) {
+            const float texels = (inWide[row] - inFit[row] * 2048.0f / 3072.0f) * 3072.0f;
+            EXPECT_NEAR(texels, std::round(texels), 2e-2f) << row;
+        }
+    }
+    // Another sun, or a view of another size, needs a map of its own.
+    slice({10, 3, 20}, 30.0f, c);
+    EXPECT_FALSE(app::holdsShadow(
+        wide, app::fitShadow(c, glm::normalize(sun + Vec3(0.01f, 0, 0)), 2048, 100.0f)));
+    EXPECT_FALSE(app::holdsShadow(wide, app::fitShadow(c, sun, 1024, 100.0f)));
+}
+
+} // namespace
