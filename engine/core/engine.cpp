@@ -446,26 +446,40 @@ void Engine::destroyComponentNow(Component& c) {
 
 // ---- lookups --------------------------------------------------------------------
 
+bool Engine::findable(const GameObject* o) {
+    return !o->destroyed_ && o->activeInHierarchy_;
+}
+
+// A scene's tag index keeps no order; lookups answer in creation order.
+bool Engine::createdBefore(const GameObject* a, const GameObject* b) {
+    return a->sceneIndex_ < b->sceneIndex_;
+}
+
 GameObject* Engine::findWithTag(std::string_view tag) const {
-    for (Scene* s : {active_.get(), persistent_.get()})
-        for (const auto& o : s->objects_)
-            if (o && !o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+    for (Scene* s : {active_.get(), persistent_.get()}) {
+        GameObject* first = nullptr;
+        for (GameObject* o : s->objectsWithTag(tag))
+            if (findable(o) && (!first || createdBefore(o, first))) first = o;
+        if (first) return first;
+    }
     return nullptr;
 }
 
 std::vector<GameObject*> Engine::findGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (Scene* s : {active_.get(), persistent_.get()})
-        for (const auto& o : s->objects_)
-            if (o && !o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag)
-                out.push_back(o.get());
+    for (Scene* s : {active_.get(), persistent_.get()}) {
+        const auto sceneFirst = static_cast<std::ptrdiff_t>(out.size());
+        for (GameObject* o : s->objectsWithTag(tag))
+            if (findable(o)) out.push_back(o);
+        std::sort(out.begin() + sceneFirst, out.end(), createdBefore);
+    }
     return out;
 }
 
 GameObject* Engine::find(std::string_view name) const {
     for (Scene* s : {active_.get(), persistent_.get()})
         for (const auto& o : s->objects_)
-            if (o && !o->destroyed_ && o->activeInHierarchy_ && o->name_ == name) return o.get();
+            if (o && findable(o.get()) && o->name_ == name) return o.get();
     return nullptr;
 }
 

@@ -74,7 +74,8 @@ class Engine {
     void destroy(Component& component);
     void destroyImmediate(GameObject& object);
 
-    // Lookups over the active scene and the persistent set; active objects only.
+    // Lookups over the active scene and the persistent set; active objects
+    // only, each scene's in creation order, the active scene's first.
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
     GameObject* find(std::string_view name) const;
@@ -116,6 +117,10 @@ class Engine {
     void unregisterComponent(Component& c);
     void endOfFrame();
     void compactLists();
+    // What the lookups find (live objects active in the hierarchy), and the
+    // order they answer in within a scene.
+    static bool findable(const GameObject* o);
+    static bool createdBefore(const GameObject* a, const GameObject* b);
 
     Clock clock_;
     Scheduler scheduler_;

@@ -25,6 +25,14 @@ Component& GameObject::attach(std::unique_ptr<Component> c, std::uint8_t callbac
     return ref;
 }
 
+void GameObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    const bool indexed = tagSlot_ != kNotTagged;
+    if (indexed) scene_->unindexTag(*this);
+    tag_ = std::move(tag);
+    if (indexed) scene_->indexTag(*this);
+}
+
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;

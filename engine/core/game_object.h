@@ -23,7 +23,7 @@ class GameObject : public Object {
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void setLayer(int layer) { layer_ = layer; }
@@ -69,6 +69,9 @@ class GameObject : public Object {
     bool destroyRequested_ = false;
     bool destroyed_ = false;
     std::size_t sceneIndex_ = 0;
+    // Where the object sits in its scene's list of objects with its tag.
+    static constexpr std::size_t kNotTagged = static_cast<std::size_t>(-1);
+    std::size_t tagSlot_ = kNotTagged;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -34,16 +34,43 @@ std::vector<GameObject*> Scene::rootObjects() const {
     return out;
 }
 
+const std::vector<GameObject*>& Scene::objectsWithTag(std::string_view tag) const {
+    static const std::vector<GameObject*> none;
+    const auto it = tagged_.find(tag);
+    return it == tagged_.end() ? none : it->second;
+}
+
 void Scene::adopt(std::unique_ptr<GameObject> object) {
     object->scene_ = this;
     object->sceneIndex_ = objects_.size();
+    indexTag(*object);
     objects_.push_back(std::move(object));
 }
 
 std::unique_ptr<GameObject> Scene::release(GameObject& object) {
+    unindexTag(object);
     auto out = std::move(objects_[object.sceneIndex_]);
     ++holes_;
     return out;
+}
+
+void Scene::indexTag(GameObject& object) {
+    auto it = tagged_.find(object.tag_);
+    if (it == tagged_.end()) it = tagged_.emplace(object.tag_, std::vector<GameObject*>{}).first;
+    object.tagSlot_ = it->second.size();
+    it->second.push_back(&object);
+}
+
+void Scene::unindexTag(GameObject& object) {
+    if (object.tagSlot_ == GameObject::kNotTagged) return;
+    // The last object of the list takes the leaving one's slot: a scene that
+    // unloads thousands of untagged objects never shifts the list.
+    std::vector<GameObject*>& list = tagged_.find(object.tag_)->second;
+    GameObject* last = list.back();
+    list[object.tagSlot_] = last;
+    last->tagSlot_ = object.tagSlot_;
+    list.pop_back();
+    object.tagSlot_ = GameObject::kNotTagged;
 }
 
 void Scene::compact() {

@@ -3,8 +3,10 @@
 // example its physics world).
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <vector>
 
@@ -63,10 +65,18 @@ class Scene {
     void adopt(std::unique_ptr<GameObject> object);
     std::unique_ptr<GameObject> release(GameObject& object);
     void compact();
+    // The objects with `tag`, active or not, in no particular order; one the
+    // engine is destroying stays until it is released from the scene.
+    const std::vector<GameObject*>& objectsWithTag(std::string_view tag) const;
+    void indexTag(GameObject& object);
+    void unindexTag(GameObject& object);
 
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_; // null where destroyed
     std::size_t holes_ = 0;
+    // Every object of objects_ under its tag, so a lookup by tag reads only
+    // the objects that carry it.
+    std::map<std::string, std::vector<GameObject*>, std::less<>> tagged_;
     std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;
     bool live_ = false;
 };

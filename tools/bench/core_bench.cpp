@@ -1,4 +1,5 @@
-// Engine core costs: per-component frame overhead and waiting sequences.
+// Engine core costs: per-component frame overhead, waiting sequences and
+// lookups by tag.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/engine.h"
@@ -40,4 +41,33 @@ void BM_WaitingSequences(benchmark::State& state) {
     bench::timeFrames(state, engine, n, "ns_per_sequence");
 }
 BENCHMARK(BM_WaitingSequences)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A scene of `n` objects, one in a hundred a coin, as a long track has.
+void coinScene(int n) {
+    for (int i = 0; i < n; ++i)
+        if (auto& go = createObject("Prop"); i % 100 == 0) go.setTag("Coin");
+}
+
+void BM_FindGameObjectsWithTag(benchmark::State& state) {
+    Engine engine;
+    coinScene(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(findGameObjectsWithTag("Coin"));
+}
+BENCHMARK(BM_FindGameObjectsWithTag)->Arg(9000)->Unit(benchmark::kMicrosecond);
+
+// The same answer from a scan of every object, as lookups were made before
+// scenes kept their objects by tag: the figure to compare the row above with.
+void BM_FindGameObjectsWithTagByScan(benchmark::State& state) {
+    Engine engine;
+    coinScene(static_cast<int>(state.range(0)));
+    const std::vector<GameObject*> all = engine.activeScene().objects();
+    for (auto _ : state) {
+        std::vector<GameObject*> coins;
+        for (GameObject* go : all)
+            if (go->activeInHierarchy() && go->compareTag("Coin")) coins.push_back(go);
+        benchmark::DoNotOptimize(coins);
+    }
+}
+BENCHMARK(BM_FindGameObjectsWithTagByScan)->Arg(9000)->Unit(benchmark::kMicrosecond);
 } // namespace

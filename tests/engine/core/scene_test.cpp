@@ -105,3 +105,59 @@ TEST_F(SceneTest, AnObjectMadePersistentWhileTheSceneIsBuiltWakesWithIt) {
     EXPECT_EQ(j->events,
               (std::vector<std::string>{"Keeper:awake", "Keeper:enable", "Keeper:start"}));
 }
+
+// Tag lookups read an index that every change to an object must keep true:
+// at each step they answer as a scan of every object would, order included.
+TEST_F(SceneTest, TagLookupsStayTrueThroughRetaggingDestructionMovesAndLoads) {
+    engine.registerScene("Coins", [](Scene& s) {
+        for (const char* name : {"A", "B", "C", "D"})
+            if (auto& o = s.createObject(name); name[0] != 'B') o.setTag("Coin");
+    });
+    ASSERT_TRUE(engine.openScene("Coins"));
+    const auto scan = [&](std::string_view tag) {
+        std::vector<GameObject*> out;
+        for (Scene* s : {&engine.activeScene(), &engine.persistentScene()})
+            for (GameObject* o : s->objects())
+                if (o->activeInHierarchy() && o->compareTag(tag)) out.push_back(o);
+        return out;
+    };
+    const auto coins = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (const char* tag : {"Coin", "Gem", "Untagged"}) {
+            const std::vector<GameObject*> expected = scan(tag);
+            EXPECT_EQ(findGameObjectsWithTag(tag), expected) << tag;
+            EXPECT_EQ(findWithTag(tag), expected.empty() ? nullptr : expected.front()) << tag;
+        }
+        std::vector<std::string> names;
+        for (GameObject* o : findGameObjectsWithTag("Coin"))
+            names.push_back(o->name());
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    GameObject& a = *findObject("A");
+    GameObject& b = *findObject("B");
+    GameObject& c = *findObject("C");
+    GameObject& d = *findObject("D");
+    d.setActive(false);
+    EXPECT_EQ(coins("opened"), (Names{"A", "C"}));
+    b.setTag("Coin");
+    EXPECT_EQ(coins("tagged in the middle"), (Names{"A", "B", "C"}));
+    a.setTag("Gem");
+    d.setActive(true);
+    EXPECT_EQ(coins("retagged and shown"), (Names{"B", "C", "D"}));
+    destroy(c);
+    engine.runFrame(kFrame);
+    destroyImmediate(b);
+    EXPECT_EQ(coins("destroyed"), (Names{"D"}));
+
+    GameObject& kept = createObject("Kept");
+    kept.setTag("Gem");
+    dontDestroyOnLoad(kept);
+    kept.setTag("Coin"); // in the persistent set now
+    createObject("Late").setTag("Coin");
+    EXPECT_EQ(coins("moved"), (Names{"D", "Late", "Kept"})) << "the active scene's first";
+
+    engine.loadScene("Coins");
+    engine.runFrame(kFrame);
+    EXPECT_EQ(coins("loaded again"), (Names{"A", "C", "D", "Kept"}));
+}
