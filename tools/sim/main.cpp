@@ -141,8 +141,10 @@ int main(int argc, char** argv) {
             return refuse("--data-dir: " + wrong);
         dir = dataDir;
     } else {
-        char pattern[] = "/tmp/hoofbeat-sim-XXXXXX";
-        if (!mkdtemp(pattern))
+        // Under $TMPDIR when it is set, as every other temporary file goes.
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "hoofbeat-sim-XXXXXX");
+        if (ec || !mkdtemp(pattern.data()))
             return std::fprintf(stderr, "hoofbeat-sim: cannot make a temporary directory\n"), 1;
         dir = pattern;
         temporary = true;
