@@ -146,6 +146,7 @@ class Game final : public ScriptHost {
     SceneLook look_;
     RenderScale renderScale_;
     bool softwareRenderer_ = false;
+    bool swapPending_ = false; // the last frame is drawn but not yet shown
     std::optional<Autoplay> autoplay_;
     const engine::Scene* lookedAt_ = nullptr;
     AudioDevice audio_;
@@ -497,6 +498,11 @@ void Game::drawFrame() {
         lookedAt_ = &engine_->activeScene();
         look_.sceneChanged(lookedAt_->name());
     }
+    scene_->prepare();
+    if (swapPending_) {
+        window_->swap();
+        swapPending_ = false;
+    }
     scene_->render(w, h, softwareRenderer_ ? renderScale_.scale() : 1.0f);
     ui_->render(w, h, gui_.get());
 }
@@ -571,7 +577,15 @@ int Game::run() {
         // With vsync the swap waits for the screen; the work is done before it.
         if (softwareRenderer_ && window_->hasVsync()) glFinish();
         const auto workEnd = Clock::now();
-        window_->swap();
+        // A software rasteriser without vsync shows a frame once the next
+        // one's game step and draw lists are made (drawFrame), so its threads
+        // finish drawing meanwhile. The first and last frames show at once.
+        if (softwareRenderer_ && !window_->hasVsync() && !firstFrame && !last) {
+            glFlush();
+            swapPending_ = true;
+        } else {
+            window_->swap();
+        }
         const auto frameEnd = Clock::now();
         const double workMs = msBetween(frameStart, window_->hasVsync() ? workEnd : frameEnd);
         stats.add(workMs, DrawCounter::frame, GameWork::take());

@@ -369,19 +369,25 @@ bool SceneRenderer::bindScaledTarget(int w, int h) {
     return true;
 }
 
-void SceneRenderer::render(int width, int height, float scale) {
+void SceneRenderer::prepare() {
+    if (prepared_) return;
+    prepared_ = true;
     ++frame_;
+    if (!engine::Engine::currentOrNull()) return;
+    const GameWork::Scope work;
+    gather();
+    buildStaticBatches();
+    skinned_.beginFrame();
+}
+
+void SceneRenderer::render(int width, int height, float scale) {
+    prepare();
+    prepared_ = false;
     // The shadow map is drawn before the picture is begun: a tiling software
     // rasteriser that leaves a target half drawn has to store and reload it.
     std::vector<engine::Camera*> cameras;
     shadowCamera_ = nullptr;
     if (engine::Engine::currentOrNull()) {
-        {
-            const GameWork::Scope work;
-            gather();
-            buildStaticBatches();
-            skinned_.beginFrame();
-        }
         cameras = engine::Camera::allCameras();
         // The topmost view that fills the window is the one seen.
         for (engine::Camera* c : cameras)

@@ -40,6 +40,10 @@ class SceneRenderer {
     // shows the plain sky. Below scale 1 the view is drawn at that fraction
     // of the window's size and stretched to fill it.
     void render(int width, int height, float scale = 1.0f);
+    // The frame's lists of what to draw, made from the scene as it stands;
+    // render() makes them itself unless this was called since the last frame.
+    // It draws nothing, so it may run while the last frame is still shown.
+    void prepare();
     // Whether to hand the picture to the driver in parts as it is drawn (a
     // software rasteriser's threads then start before the frame is complete).
     void handOffInParts(bool on) { handOff_ = on; }
@@ -128,6 +132,7 @@ class SceneRenderer {
     GLuint fbo_ = 0, fboColor_ = 0, fboDepth_ = 0;
     int fboW_ = 0, fboH_ = 0;
     bool handOff_ = false;
+    bool prepared_ = false;                       // this frame's lists are made
     GLuint litPrograms_[2][2] = {{0, 0}, {0, 0}}; // [shadowed][plain]
     GLuint skyProgram_ = 0, particleProgram_ = 0;
     GLuint instanceVbo_ = 0, white_ = 0, softDot_ = 0, clouds_ = 0;
