@@ -20,4 +20,11 @@ struct DrawCounter {
 // wrap and mipmaps when asked.
 GLuint makeTexture(int width, int height, const unsigned char* rgba, bool mipmaps, bool repeat);
 
+// Frees a mesh's vertex array and its vertex and index buffers.
+inline void deleteMeshBuffers(GLuint vao, GLuint vbo, GLuint ibo) {
+    glDeleteVertexArrays(1, &vao);
+    const GLuint buffers[] = {vbo, ibo};
+    glDeleteBuffers(2, buffers);
+}
+
 } // namespace app

@@ -223,11 +223,8 @@ bool SceneRenderer::init() {
 }
 
 SceneRenderer::~SceneRenderer() {
-    for (auto& [id, m] : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-    }
+    for (auto& [id, m] : meshes_)
+        deleteMeshBuffers(m.vao, m.vbo, m.ibo);
     for (auto& [id, t] : textures_)
         glDeleteTextures(1, &t.id);
     if (fbo_) {
@@ -325,9 +322,7 @@ void SceneRenderer::collectGarbage() {
     skinned_.collectGarbage();
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.mesh.expired()) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ibo);
+            deleteMeshBuffers(it->second.vao, it->second.vbo, it->second.ibo);
             it = meshes_.erase(it);
         } else {
             ++it;

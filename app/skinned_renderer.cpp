@@ -127,11 +127,8 @@ bool SkinnedRenderer::init() {
 }
 
 SkinnedRenderer::~SkinnedRenderer() {
-    for (auto& [id, m] : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-    }
+    for (auto& [id, m] : meshes_)
+        deleteMeshBuffers(m.vao, m.vbo, m.ibo);
     for (GLuint p : {litPrograms_[0], litPrograms_[1], depthProgram_})
         if (p) glDeleteProgram(p);
     GLuint buffers[] = {instanceVbo_, paletteBuffer_};
@@ -365,9 +362,7 @@ void SkinnedRenderer::drawDepth(const engine::Mat4& viewProj, const engine::Vec3
 void SkinnedRenderer::collectGarbage() {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.mesh.expired()) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ibo);
+            deleteMeshBuffers(it->second.vao, it->second.vbo, it->second.ibo);
             it = meshes_.erase(it);
         } else
             ++it;
