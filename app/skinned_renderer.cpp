@@ -235,11 +235,13 @@ bool SkinnedRenderer::prepare(const engine::Mat4& viewProj, const engine::Vec3& 
         const float radius = (glm::length(b.size()) * 0.5f + r->boundsMargin) * scale;
         if (!frustum.visible(c, radius)) continue;
         const float distance = glm::distance(c, eye) / std::max(scale, 1e-3f);
-        // A shadow needs no more than the first coarser level (the coarsest
-        // loses the rider's shading of itself up close).
+        // A shadow needs no more than the first coarser level, nor more than
+        // the level seen at that distance (the coarsest loses the rider's
+        // shading of itself up close).
         const std::shared_ptr<engine::Mesh>& mesh =
-            forShadow && !r->lods().empty() && r->lods().front().mesh ? r->lods().front().mesh
-                                                                      : r->meshAt(distance);
+            forShadow && !r->lods().empty() && r->lods().front().mesh
+                ? r->meshAt(std::max(distance, r->lods().front().fromDistance))
+                : r->meshAt(distance);
         GpuMesh* gm = gpuMesh(mesh);
         if (!gm) continue;
         if (forShadow) drawnSpheres_.emplace_back(c, radius);
