@@ -433,7 +433,7 @@ void SceneRenderer::gather() {
         if (r->isActiveAndEnabled()) live_.push_back(r);
     });
     for (engine::MeshRenderer* r : live_) {
-        const std::shared_ptr<engine::Mesh> mesh = r->sharedMesh();
+        const std::shared_ptr<engine::Mesh>& mesh = r->sharedMesh();
         GpuMesh* gm = gpuMesh(mesh);
         if (!gm) continue;
         const engine::Mat4& model = r->transform().localToWorld();

@@ -415,12 +415,14 @@ void Engine::destroyNow(GameObject& root) {
             Component* c = g->components_[i].get();
             if (c->awoken_ && !c->destroyed_) c->onDestroy();
         }
-    for (GameObject* g : tree)
+    for (GameObject* g : tree) {
         for (auto& c : g->components_) {
             c->destroyed_ = true;
             scheduler_.forget(*c);
             unregisterComponent(*c);
         }
+        ++g->componentsStamp_;
+    }
     // Children before parents, so every transform unhooks from a live parent.
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         GameObject* g = *it;
@@ -438,6 +440,7 @@ void Engine::destroyComponentNow(Component& c) {
     c.destroyed_ = true;
     scheduler_.forget(c);
     unregisterComponent(c);
+    ++c.go_->componentsStamp_;
     auto& comps = c.go_->components_;
     comps.erase(std::remove_if(comps.begin(), comps.end(),
                                [&](const std::unique_ptr<Component>& p) { return p.get() == &c; }),

@@ -18,6 +18,7 @@ Component& GameObject::attach(std::unique_ptr<Component> c, std::uint8_t callbac
     c->callbacks_ = callbacks;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    ++componentsStamp_;
     Engine& engine = Engine::current();
     engine.registerComponent(ref);
     if (scene_->isLive() && !engine.deferActivation() && activeInHierarchy_ && !destroyed_)

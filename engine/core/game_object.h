@@ -45,6 +45,9 @@ class GameObject : public Object {
     template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
     template <class T> T* getComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Changes whenever a component is added or destroyed, so a component may
+    // keep another it looked up until this moves on.
+    std::uint32_t componentsStamp() const { return componentsStamp_; }
 
     // Delivers a message to every component's receive().
     void sendMessage(std::string_view message);
@@ -74,6 +77,7 @@ class GameObject : public Object {
     std::size_t tagSlot_ = kNotTagged;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::uint32_t componentsStamp_ = 0;
 };
 
 // ---- templates -------------------------------------------------------------

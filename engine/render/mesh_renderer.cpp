@@ -63,9 +63,14 @@ const std::vector<std::shared_ptr<Material>>& MeshRenderer::materials() {
     return materials_;
 }
 
-std::shared_ptr<Mesh> MeshRenderer::sharedMesh() const {
-    const MeshFilter* filter = gameObject().getComponent<MeshFilter>();
-    return filter ? filter->sharedMesh() : nullptr;
+const std::shared_ptr<Mesh>& MeshRenderer::sharedMesh() const {
+    static const std::shared_ptr<Mesh> none;
+    const std::uint32_t stamp = gameObject().componentsStamp();
+    if (filterStamp_ != stamp) {
+        filter_ = gameObject().getComponent<MeshFilter>();
+        filterStamp_ = stamp;
+    }
+    return filter_ ? filter_->sharedMesh() : none;
 }
 
 } // namespace engine

@@ -55,13 +55,19 @@ class MeshRenderer : public Component {
     const std::vector<std::shared_ptr<Material>>& materials();
 
     // The mesh drawn: the one on this object's MeshFilter (null without one).
-    std::shared_ptr<Mesh> sharedMesh() const;
+    // The renderer draws every frame: the filter found is kept until the
+    // object's components change.
+    const std::shared_ptr<Mesh>& sharedMesh() const;
 
   private:
     std::shared_ptr<Material> ownCopy(std::size_t slot);
 
     std::vector<std::shared_ptr<Material>> materials_;
     std::vector<bool> own_; // slot holds this renderer's copy
+    // The object's filter as of its components stamp (0: not looked up; an
+    // attached renderer has already moved the stamp on).
+    mutable const MeshFilter* filter_ = nullptr;
+    mutable std::uint32_t filterStamp_ = 0;
     Registry<MeshRenderer>::Entry listed_{this};
 };
 

@@ -98,6 +98,16 @@ TEST(MeshRenderer, DrawsTheMeshOfItsObjectsFilter) {
     auto& r = go.addComponent<MeshRenderer>();
     EXPECT_EQ(r.sharedMesh(), nullptr);
     auto mesh = std::make_shared<Mesh>(Mesh::cylinder(0.3f, 0.05f));
+    auto& filter = go.addComponent<MeshFilter>(mesh);
+    EXPECT_EQ(r.sharedMesh(), mesh);
+    // The filter it keeps follows the object's components: a new mesh on it,
+    // the filter gone, another one added.
+    auto other = std::make_shared<Mesh>(Mesh::cylinder(0.5f, 0.1f));
+    filter.setSharedMesh(other);
+    EXPECT_EQ(r.sharedMesh(), other);
+    destroy(filter);
+    engine.runFrame(1.0 / 60);
+    EXPECT_EQ(r.sharedMesh(), nullptr);
     go.addComponent<MeshFilter>(mesh);
     EXPECT_EQ(r.sharedMesh(), mesh);
 }
