@@ -133,6 +133,12 @@ constexpr float kBigRadius = 60.0f;
 // about kCellMetres a side, so what is behind or beside the view is skipped.
 constexpr std::size_t kCellTriangles = 2048;
 constexpr float kCellMetres = 32.0f;
+
+// FNV-1a over 64-bit words: the identities of static batches and of shadow casters.
+constexpr std::uint64_t kHashStart = 1469598103934665603ull;
+constexpr std::uint64_t hashIn(std::uint64_t hash, std::uint64_t word) {
+    return (hash ^ word) * 1099511628211ull;
+}
 // Frames something must stand still before its shadow joins the picture of
 // what stands still.
 constexpr std::int64_t kSettleFrames = 30;
@@ -453,15 +459,14 @@ void SceneRenderer::gather() {
                                               : frame_;
         seen = {stamp, mesh->id(), mesh->changeStamp(), frame_, since};
         const bool settled = frame_ - since >= kSettleFrames;
-        std::uint64_t key = 1469598103934665603ull;
+        std::uint64_t key = kHashStart;
         for (std::uint64_t v : {std::uint64_t(reinterpret_cast<std::uintptr_t>(r)), stamp,
                                 std::uint64_t(mesh->id()), mesh->changeStamp()})
-            key = (key ^ v) * 1099511628211ull;
+            key = hashIn(key, v);
         for (const auto& m : r->sharedMaterials())
             if (m)
                 items_.push_back({m.get(), mesh.get(), gm, model, mirrored, still,
-                                  r->gameObject().layer(), settled,
-                                  (key ^ m->id()) * 1099511628211ull});
+                                  r->gameObject().layer(), settled, hashIn(key, m->id())});
     }
     if (frame_ % 120 == 0)
         for (auto it = seen_.begin(); it != seen_.end();)
@@ -485,8 +490,8 @@ void SceneRenderer::buildStaticBatches() {
     }
     for (auto& [materialId, list] : members) {
         if (list.size() < 2) continue;
-        std::uint64_t sig = 1469598103934665603ull;
-        auto mixIn = [&](std::uint64_t v) { sig = (sig ^ v) * 1099511628211ull; };
+        std::uint64_t sig = kHashStart;
+        auto mixIn = [&](std::uint64_t v) { sig = hashIn(sig, v); };
         for (const Item* item : list) {
             mixIn(item->mesh->id());
             mixIn(item->mesh->changeStamp());
@@ -831,7 +836,7 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const engine::
         if (b.lastUsed == frame_ && b.material && casts(*b.material) && camera.drawsLayer(0))
             if (GpuMesh* gm = gpuMesh(b.mesh))
                 cast(gm, b.mesh->id(), engine::Mat4(1.0f), false, true, true,
-                     (b.signature ^ id) * 1099511628211ull);
+                     hashIn(b.signature, id));
     for (const Item& item : items_)
         if (!item.batched && casts(*item.material) && camera.drawsLayer(item.layer))
             cast(item.gpu, item.mesh->id(), item.model, item.mirrored, false, item.settled,
@@ -848,12 +853,13 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const engine::
         work.reset();
         shadowMap_.beginStill(plan.whole);
         castNow_.clear();
-        for (std::size_t i = 0; i < casterInstances_.size(); ++i)
-            if (plan.whole && casterInstances_[i].settled) castNow_.push_back(&casterInstances_[i]);
+        if (plan.whole)
+            for (const CasterInstance& c : casterInstances_)
+                if (c.settled) castNow_.push_back(&c);
         for (std::size_t i : plan.added) {
-            castNow_.push_back(&casterInstances_[i]);
-            shadowMap_.drawn(
-                shadowMap_.rectOf(casterInstances_[i].centre, casterInstances_[i].radius));
+            const CasterInstance& c = casterInstances_[i];
+            castNow_.push_back(&c);
+            shadowMap_.drawn(shadowMap_.rectOf(c.centre, c.radius));
         }
         groupCasters(castNow_);
         drawCasters(frustum, stillInstanceVbo_);
