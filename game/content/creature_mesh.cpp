@@ -382,7 +382,8 @@ CreatureMesh buildCreature(const ShapeDef& def, const Pose* posePtr, const Pose*
         const Vec3 u = Vec3(toUvSpace[std::size_t(b)] * Vec4(q, 1.0f));
         const Vec3 c = Vec3(uvModel[std::size_t(b)][3]);
         const float angle = std::atan2(u.x - c.x, u.z - c.z) / (2.0f * std::numbers::pi_v<float>);
-        uvs[v] = {(angle + 0.5f) * def.uvRepeat, u.y * def.uvRepeat * 1.5f};
+        const float along = def.patternAxis == 2 ? u.z : u.y;
+        uvs[v] = {(angle + 0.5f) * def.uvRepeat, along * def.uvRepeat * 1.5f};
     }
 
     // The mesher's surface is finer than any view needs: level 0 is already

@@ -47,6 +47,7 @@ struct ShapeDef {
     float cell = 0.025f;   // grid spacing of the mesher, metres
     bool flatSoles = true; // cut at y = 0 (in the rest pose), so feet stand flat
     float uvRepeat = 2.0f; // pattern repeats around a limb or the body
+    int patternAxis = 1;   // the model axis v runs along (1: up, 2: forwards)
 };
 
 struct CreatureMesh {

@@ -23,6 +23,9 @@ constexpr float kPi = std::numbers::pi_v<float>;
 // The zebra's pattern coordinates run once round each bone and over its
 // whole height (v = 1.5 * repeat * metres), so its stripes know legs from body.
 constexpr float kZebraUvRepeat = 0.4f;
+// The wasp's run once along it (v = 0.75 a metre), so its one band pattern
+// covers it from sting to head without repeating.
+constexpr float kWaspUvRepeat = 0.5f;
 
 // ---- shape authoring in rest-pose coordinates ------------------------------------
 // Parts are written where they sit on the standing creature (metres, feet at
@@ -108,6 +111,8 @@ struct Quadruped {
     float maneHeight = 1.0f; // a standing mane stands higher and thicker
     float crest = 0.0f;      // a bristly ridge from the withers to the rump
     float tailTuft = 0.0f;   // a tuft's radius at the tail's end
+    float eyeSize = 1.0f;    // of a horse's eye, at its size
+    bool nostrils = true;    // painted dark (the eyes' slot); else the muzzle's
     float uvRepeat = 2.0f;
 };
 
@@ -332,10 +337,11 @@ ShapeDef quadrupedShape(const Quadruped& q) {
     for (float side : {-1.0f, 1.0f}) {
         const Vec3 eye = pollAt + headDir * (q.headLength * 0.2f) +
                          Vec3(side * q.poll * 0.78f, q.poll * 0.1f, q.poll * 0.25f);
-        a.paint("Head", eye, Vec3(0.03f) * s, Eyes);
-        a.paint("Head",
-                muzzleAt + headDir * (q.muzzle * 0.75f) + Vec3(side * q.muzzle * 0.5f, 0, 0),
-                Vec3(0.026f) * s, Eyes);
+        a.paint("Head", eye, Vec3(0.03f * q.eyeSize) * s, Eyes);
+        if (q.nostrils)
+            a.paint("Head",
+                    muzzleAt + headDir * (q.muzzle * 0.75f) + Vec3(side * q.muzzle * 0.5f, 0, 0),
+                    Vec3(0.026f) * s, Eyes);
     }
     return a.def;
 }
@@ -986,8 +992,111 @@ Quadruped animalBuild(Animal kind) {
         q.tuskLength = 0.09f;
         q.blaze = false;
         break;
+    case Animal::EnemyBoar:
+        // The wild boar's fighting cousin: heavier in the shoulders, the
+        // head lower, longer tusks, a taller ridge and big (red) eyes.
+        q = animalBuild(Animal::Boar);
+        q.name = "enemy boar";
+        q.chest = {0.24f, 0.3f, 0.23f};
+        q.headAngle = 36.0f;
+        q.legThickness = 1.35f;
+        q.maneHeight = 1.6f;
+        q.crest = 0.075f;
+        q.tuskLength = 0.14f;
+        q.eyeSize = 1.9f;
+        q.nostrils = false;
+        break;
+    case Animal::Wasp: // not four-legged: waspShape
+        break;
     }
     return q;
+}
+
+// ---- the wasp ------------------------------------------------------------------------
+// Seen mostly from a racer's camera several metres off, so it is drawn
+// coarse: a black thorax, a yellow head with big black eyes, a banded
+// abdomen tapering to the sting, a pale lobe of a wing each side and its
+// legs folded under.
+
+ShapeDef waspShape() {
+    Author a;
+    a.def.name = "wasp";
+    a.def.skeleton = Skeleton("wasp");
+    a.def.cell = 0.02f;
+    a.def.flatSoles = false; // it hovers
+    // Its bands are a texture (waspTexture) laid out along its length, so
+    // they stay sharp on the coarsest level.
+    a.def.uvRepeat = kWaspUvRepeat;
+    a.def.patternAxis = 2;
+    a.bone("Root", nullptr, {0, 0, 0});
+    a.bone("Thorax", "Root", {0, 0.02f, 0.12f});
+    a.bone("Head", "Thorax", {0, 0.04f, 0.33f});
+    a.bone("Abdomen1", "Thorax", {0, 0.0f, -0.06f});
+    a.bone("Abdomen2", "Abdomen1", {0, -0.05f, -0.3f});
+    a.bone("Abdomen3", "Abdomen2", {0, -0.1f, -0.5f});
+    a.bone("WingL", "Thorax", {-0.06f, 0.13f, 0.15f});
+    a.bone("WingR", "Thorax", {0.06f, 0.13f, 0.15f});
+    using namespace wasp_tint;
+    a.blob("Thorax", {0, 0.02f, 0.12f}, {0.15f, 0.14f, 0.17f}, 0.0f, Black);
+    a.blob("Head", {0, 0.04f, 0.37f}, {0.14f, 0.13f, 0.1f}, 0.04f, Yellow);
+    a.cone("Thorax", {0, 0.0f, -0.02f}, 0.06f, "Abdomen1", {0, -0.01f, -0.09f}, 0.05f, 0.03f,
+           Black); // the waist
+    a.blob("Abdomen1", {0, -0.03f, -0.2f}, {0.15f, 0.14f, 0.14f}, 0.04f, Yellow);
+    a.blob("Abdomen2", {0, -0.07f, -0.36f}, {0.145f, 0.13f, 0.13f}, 0.06f, Yellow);
+    a.blob("Abdomen3", {0, -0.12f, -0.52f}, {0.1f, 0.09f, 0.11f}, 0.06f, Yellow);
+    a.cone("Abdomen3", {0, -0.14f, -0.6f}, 0.05f, {0, -0.18f, -0.73f}, 0.012f, 0.03f, Black);
+    for (float side : {-1.0f, 1.0f}) {
+        a.blob("Head", {side * 0.095f, 0.07f, 0.39f}, {0.06f, 0.085f, 0.065f}, 0.02f, Eyes);
+        // Antennae, bent forwards at the elbow.
+        const Vec3 root{side * 0.04f, 0.13f, 0.44f}, elbow{side * 0.08f, 0.22f, 0.49f};
+        a.cone("Head", root, 0.02f, elbow, 0.017f, 0.015f, Black);
+        a.cone("Head", elbow, 0.017f, elbow + Vec3(side * 0.03f, 0.02f, 0.1f), 0.015f, 0.01f,
+               Black);
+        // Wings: thin lobes swept a little back, rooted in the thorax's top.
+        const std::string wing = side < 0 ? "WingL" : "WingR";
+        a.blob(wing, {side * 0.29f, 0.145f, 0.08f}, {0.25f, 0.026f, 0.095f}, 0.04f, Wings,
+               angleAxis(side * 14.0f, kUp));
+        // Three legs a side, folded up under the thorax.
+        for (int k = 0; k < 3; ++k) {
+            const float z = 0.2f - 0.09f * float(k);
+            const Vec3 hip{side * 0.06f, -0.08f, z}, knee{side * 0.12f, -0.14f, z - 0.02f};
+            const Vec3 foot{side * 0.07f, -0.18f, z - 0.08f};
+            a.cone("Thorax", hip, 0.024f, knee, 0.02f, 0.02f, Black);
+            a.cone("Thorax", knee, 0.02f, foot, 0.017f, 0.015f, Black);
+        }
+    }
+    a.paint("Abdomen3", {0, -0.15f, -0.63f}, {0.15f, 0.15f, 0.06f}, Black); // the sting's end
+    a.paint("Head", {0, 0.16f, 0.34f}, {0.08f, 0.05f, 0.07f}, Black);       // the crown
+    return a.def;
+}
+
+std::vector<std::shared_ptr<const SkeletalClip>> waspClips(const Skeleton& sk) {
+    const int wingL = sk.find("WingL"), wingR = sk.find("WingR"), a1 = sk.find("Abdomen1"),
+              a2 = sk.find("Abdomen2"), a3 = sk.find("Abdomen3"), head = sk.find("Head");
+    auto turn = [](Pose& p, int b, float degrees, Vec3 axis) {
+        p[std::size_t(b)].rotation = p[std::size_t(b)].rotation * angleAxis(degrees, axis);
+    };
+    // Eight keys a beat: up, level, down and back through the cycle.
+    constexpr int keys = kWaspBeatsPerFly * 8 + 1;
+    std::vector<std::shared_ptr<const SkeletalClip>> clips;
+    clips.push_back(std::make_shared<SkeletalClip>(SkeletalClip::fromFunction(
+        "Fly", sk, float(kWaspBeatsPerFly) / 18.0f, true, keys, [&](float phase, Pose& p) {
+            const float w = 2.0f * kPi * phase;
+            // Up 55 degrees and down 25 about the body's long axis; the
+            // left wing's tip rises turning the other way than the right's.
+            const float beat = 15.0f + 40.0f * std::sin(w * float(kWaspBeatsPerFly));
+            turn(p, wingL, -beat, kForward);
+            turn(p, wingR, beat, kForward);
+            const float sweep = 12.0f * std::cos(w * float(kWaspBeatsPerFly));
+            turn(p, wingL, sweep, kUp);
+            turn(p, wingR, -sweep, kUp);
+            // The abdomen pumps once a cycle, the sting lagging.
+            turn(p, a1, 2.0f + 3.0f * std::sin(w), kRight);
+            turn(p, a2, 2.5f * std::sin(w - 0.6f), kRight);
+            turn(p, a3, 3.0f * std::sin(w - 1.2f), kRight);
+            turn(p, head, 3.0f * std::sin(w + 1.0f), kRight);
+        })));
+    return clips;
 }
 
 // ---- caches ---------------------------------------------------------------------------
@@ -1033,9 +1142,10 @@ void tack(CreatureAsset& horse, const Quadruped& q) {
 
 constexpr HorseBuild kBuilds[] = {HorseBuild::Racer, HorseBuild::Stocky, HorseBuild::Pony,
                                   HorseBuild::Heavy, HorseBuild::Slender};
-constexpr Animal kAnimals[] = {Animal::Deer,  Animal::Dog,      Animal::Rabbit, Animal::Sheep,
-                               Animal::Zebra, Animal::Antelope, Animal::Boar};
-constexpr int kHorseSlots = 5, kAnimalSlots = 7, kSlots = kHorseSlots + kAnimalSlots + 2;
+constexpr Animal kAnimals[] = {Animal::Deer,  Animal::Dog,       Animal::Rabbit,
+                               Animal::Sheep, Animal::Zebra,     Animal::Antelope,
+                               Animal::Boar,  Animal::EnemyBoar, Animal::Wasp};
+constexpr int kHorseSlots = 5, kAnimalSlots = 9, kSlots = kHorseSlots + kAnimalSlots + 2;
 
 CreatureAsset make(int slot) {
     if (slot < kHorseSlots) {
@@ -1052,6 +1162,11 @@ CreatureAsset make(int slot) {
     }
     if (slot < kHorseSlots + kAnimalSlots) {
         const Animal animal = kAnimals[slot - kHorseSlots];
+        if (animal == Animal::Wasp) {
+            CreatureAsset a = makeAsset(waspShape(), nullptr, nullptr);
+            a.clips = waspClips(*a.skeleton);
+            return a;
+        }
         const Quadruped q = animalBuild(animal);
         CreatureAsset a = makeAsset(quadrupedShape(q), nullptr, nullptr);
         a.clips = quadrupedClips(*a.skeleton, animal == Animal::Rabbit);
@@ -1267,6 +1382,7 @@ void seatRider(GameObject& horse, GameObject& rider) {
 }
 
 ShapeDef animalShape(Animal animal) {
+    if (animal == Animal::Wasp) return waspShape();
     return quadrupedShape(animalBuild(animal));
 }
 
@@ -1318,6 +1434,27 @@ std::shared_ptr<const Texture> bristleTexture() {
     return texture;
 }
 
+// The wasp's bands: black rings round the abdomen, in its pattern
+// coordinates (v = 0.75 a metre forwards, wrapping at 1), white elsewhere.
+std::shared_ptr<const Texture> waspTexture() {
+    static const auto texture = [] {
+        constexpr int w = 4, h = 256;
+        std::vector<Rgba8> pixels(std::size_t(w) * h);
+        for (int y = 0; y < h; ++y) {
+            const float v = (float(y) + 0.5f) / float(h);
+            const float z = (v > 0.5f ? v - 1.0f : v) / (1.5f * kWaspUvRepeat); // metres
+            // From the waist back to the sting: a ring a segment.
+            const float along = (-0.1f - z) / 0.15f;
+            const bool dark = z < -0.1f && z > -0.62f && along - std::floor(along) < 0.4f;
+            for (int x = 0; x < w; ++x)
+                pixels[std::size_t(y) * w + std::size_t(x)] =
+                    dark ? Rgba8{28, 24, 20, 255} : Rgba8{255, 255, 255, 255};
+        }
+        return std::make_shared<Texture>("wasp_bands", w, h, std::move(pixels));
+    }();
+    return texture;
+}
+
 std::shared_ptr<Material> animalMaterial(Animal animal) {
     static const auto striped = [] {
         auto mat = std::make_shared<Material>("standard", "zebra");
@@ -1331,8 +1468,15 @@ std::shared_ptr<Material> animalMaterial(Animal animal) {
         mat->setMainTexture(bristleTexture());
         return mat;
     }();
+    static const auto banded = [] {
+        auto mat = std::make_shared<Material>("standard", "wasp");
+        mat->setColor(Color::white());
+        mat->setMainTexture(waspTexture());
+        return mat;
+    }();
     if (animal == Animal::Zebra) return striped;
-    if (animal == Animal::Boar) return bristly;
+    if (animal == Animal::Wasp) return banded;
+    if (animal == Animal::Boar || animal == Animal::EnemyBoar) return bristly;
     return plainCreatureMaterial();
 }
 } // namespace
@@ -1341,16 +1485,27 @@ GameObject& animalModel(GameObject& parent, Animal animal, const Color& coat, fl
     const CreatureAsset& a = animalAsset(animal);
     GameObject& model = createObject("Model", &parent.transform());
     model.transform().setLocalScale(Vec3(size));
-    auto& anim = animate(model, a, "Stand");
+    const bool wasp = animal == Animal::Wasp;
+    auto& anim = animate(model, a, wasp ? "Fly" : "Stand");
     // Levels by how large the animal looks: a boar at 10 m shows no more
-    // than a horse at 25 m.
+    // than a horse at 25 m; a wasp counts as a small animal its length.
     std::vector<SkinnedMeshRenderer::Lod> lods = a.surface.lods;
     const int bodyBone = a.skeleton->find("Body");
     const float height =
-        bodyBone >= 0 ? a.skeleton->bindMatrices()[std::size_t(bodyBone)][3].y * size : 1.4f;
+        (bodyBone >= 0 ? a.skeleton->bindMatrices()[std::size_t(bodyBone)][3].y : 0.45f) * size;
     for (auto& lod : lods)
         lod.fromDistance *= std::clamp(height / 1.4f, 0.25f, 1.0f);
     auto& body = skin(model, "Body", a.surface.mesh, lods, animalMaterial(animal));
+    if (wasp) {
+        using namespace wasp_tint;
+        body.setTint(Yellow, coat);
+        body.setTint(Black, {0.07f, 0.06f, 0.05f, 1});
+        body.setTint(Wings, {0.72f, 0.78f, 0.84f, 1}); // pale, as light shows through them
+        body.setTint(Eyes, {0.1f, 0.05f, 0.03f, 1});
+        anim.addTarget(body);
+        anim.evaluate();
+        return model;
+    }
     using namespace horse_tint;
     const Color light = coat * 0.5f + Color{0.5f, 0.48f, 0.45f, 0.5f};
     body.setTint(Coat, coat);
@@ -1383,6 +1538,9 @@ GameObject& animalModel(GameObject& parent, Animal animal, const Color& coat, fl
         body.setTint(Muzzle, coat * 0.6f + Color{0.0f, 0.0f, 0.0f, 0.4f});
         body.setTint(Mane, coat * 0.5f + Color{0.0f, 0.0f, 0.0f, 0.5f});
         break;
+    case Animal::EnemyBoar:
+        body.setTint(Eyes, {0.9f, 0.12f, 0.05f, 1});
+        [[fallthrough]];
     case Animal::Boar:
         body.setTint(Mane, coat * 0.55f + Color{0.0f, 0.0f, 0.0f, 0.45f}); // the bristly ridge
         body.setTint(Blaze, {0.92f, 0.88f, 0.78f, 1});                     // tusks

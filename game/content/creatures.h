@@ -2,10 +2,10 @@
 // The game's creatures, made in code and built once: horses of several
 // builds with their saddle, the jockey (standing and in the riding crouch),
 // and the animals the tracks and the yard show (deer, dog, rabbit, sheep,
-// zebra, antelope, boar). Each is
-// one smooth skinned surface with its skeleton and clips; the models below
-// put them in a scene with a SkeletalAnimation that MountGait (game/kit)
-// drives by speed and by the racer's animator.
+// zebra, antelope, boar, and the wasp that stings riders). Each is one
+// smooth skinned surface with its skeleton and clips; the models below put
+// them in a scene with a SkeletalAnimation that MountGait (game/kit) drives
+// by speed and by the racer's animator (the wasp's wings: WingBeat).
 //
 // Four-legged creatures share bone names, so one gait fits them all:
 // Root, Body, Hips, Chest, Neck1, Neck2, Head, Tail1..Tail3, and per leg
@@ -14,6 +14,11 @@
 // "Walk", "Canter", "Gallop", "TakeOff", "Landing". The riding jockey's:
 // "Ride", "Cheer"; the standing one's: "Stand", "Walk", "Run", "Swing" and
 // "Shoot" (one-shots, 0..1 through), "Sit" (the riding crouch, held).
+//
+// The wasp hovers with its middle at the origin: Root, Thorax, Head,
+// Abdomen1..Abdomen3 (the last carries the sting), WingL and WingR. Its one
+// clip, "Fly", beats the wings kWaspBeatsPerFly times a cycle while the
+// abdomen pumps once.
 
 #include <memory>
 #include <string>
@@ -34,7 +39,9 @@ using engine::GameObject;
 // Horse builds: the racer is the lean thoroughbred; the others differ in
 // height, girth, neck and legs as well as in how they are painted.
 enum class HorseBuild { Racer, Stocky, Pony, Heavy, Slender };
-enum class Animal { Deer, Dog, Rabbit, Sheep, Zebra, Antelope, Boar };
+// EnemyBoar and Wasp are the enemies' (game/content/enemy_models.h).
+enum class Animal { Deer, Dog, Rabbit, Sheep, Zebra, Antelope, Boar, EnemyBoar, Wasp };
+inline constexpr int kWaspBeatsPerFly = 8;
 
 // A creature ready to place: its surface (with levels of detail), skeleton,
 // clips, and for gaits the distance one cycle of each looping clip covers.
@@ -56,6 +63,10 @@ const CreatureAsset& riderAsset(RiderPose pose);
 namespace horse_tint {
 inline constexpr int Coat = 0, Mane = 1, Hoof = 2, FrontSocks = 3, HindSocks = 4, Blaze = 5,
                      Eyes = 6, Muzzle = 7;
+}
+// Tint slots of the wasp (its bands are painted yellow and black).
+namespace wasp_tint {
+inline constexpr int Yellow = 0, Black = 1, Wings = 2, Eyes = 3;
 }
 // Tint slots of the jockey.
 namespace rider_tint {
@@ -93,9 +104,10 @@ GameObject& horseModel(GameObject& parent, const HorseLook& look);
 GameObject& riderModel(GameObject& parent, const RiderLook& look, RiderPose pose);
 // Seats `rider` (made by riderModel with RiderPose::Riding) on `horse`'s saddle.
 void seatRider(GameObject& horse, GameObject& rider);
-// An animal facing +z, feet at the origin; animate it with MountGait.
-// Zebras wear their stripes and boars their bristles whatever `coat` says
-// (it tints them); small animals turn to their coarser levels sooner.
+// An animal facing +z, feet at the origin; animate it with MountGait (a
+// wasp with WingBeat). Zebras wear their stripes and boars their bristles
+// whatever `coat` says (it tints them; a wasp's is its yellow); small
+// animals turn to their coarser levels sooner.
 GameObject& animalModel(GameObject& parent, Animal animal, const Color& coat, float size = 1.0f);
 // The shape an animal's asset is built from (for tools and benchmarks).
 ShapeDef animalShape(Animal animal);

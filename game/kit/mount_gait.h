@@ -8,9 +8,8 @@
 // pumps with the stride and cheers at the end.
 //
 // The model carries a SkeletalAnimation with the clips "Stand", "Walk",
-// "Canter", "Gallop", "TakeOff" and "Landing" (game/content/creatures.h).
-// A model built of rigid parts instead swings its children "Leg0".."Leg3"
-// once a `strideLength` and rocks its body.
+// "Canter", "Gallop", "TakeOff" and "Landing" (game/content/creatures.h);
+// a model without one is left as it is.
 
 #include "engine/animation/animator.h"
 #include "engine/animation/skeletal_animation.h"
@@ -19,7 +18,6 @@
 class MountGait : public engine::Component {
   public:
     engine::Ref<engine::GameObject> model;
-    float strideLength = 2.6f; // metres a leg cycle, for models of rigid parts
     // Strides (metres a cycle) of a horse-sized creature; smaller ones
     // scale them by their height.
     float walkStride = 1.8f, canterStride = 4.5f, gallopStride = 6.5f;
@@ -37,7 +35,6 @@ class MountGait : public engine::Component {
 
   private:
     void bind();
-    void swingRigidLegs(engine::GameObject& m, const engine::Vec3& moved, float dt);
 
     engine::Ref<engine::SkeletalAnimation> anim_, rider_;
     engine::Ref<engine::Animator> animator_;

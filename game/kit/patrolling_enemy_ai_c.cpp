@@ -1,7 +1,9 @@
 #include "game/kit/patrolling_enemy_ai_c.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/animation/skeletal_animation.h"
 #include "engine/core/random.h"
 #include "game/kit/character_status_c.h"
 
@@ -90,11 +92,10 @@ void DyingBody::update() {
 
 void WingBeat::lateUpdate() {
     GameObject* m = model.get();
-    if (!m) return;
-    phase_ += Time::deltaTime() * beatsPerSecond * 6.2831853f;
-    const float a = std::sin(phase_) * amplitude;
-    for (Transform* child : m->transform().children()) {
-        if (child->gameObject().name() == "WingL") child->setLocalEulerAngles({0.0f, 0.0f, a});
-        if (child->gameObject().name() == "WingR") child->setLocalEulerAngles({0.0f, 0.0f, -a});
-    }
+    auto* anim = m ? m->getComponent<SkeletalAnimation>() : nullptr;
+    if (!anim) return;
+    anim->autoAdvance = false;
+    const float cycles = beatsPerSecond / static_cast<float>(std::max(1, beatsPerCycle));
+    phase_ = std::fmod(phase_ + Time::deltaTime() * cycles, 1.0f);
+    anim->setNormalizedTime("Fly", phase_);
 }

@@ -60,14 +60,16 @@ class DyingBody : public engine::Component {
     engine::Quat from_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
-// Beats the wings of a flying model: its children "WingL" and "WingR".
+// Beats the wings of a flying model: plays its SkeletalAnimation's "Fly"
+// clip, whose wings beat `beatsPerCycle` times a cycle, at `beatsPerSecond`.
 class WingBeat : public engine::Component {
   public:
     engine::Ref<engine::GameObject> model;
     float beatsPerSecond = 18.0f;
-    float amplitude = 35.0f; // degrees
+    int beatsPerCycle = 1;
 
     void lateUpdate() override;
+    float phase() const { return phase_; } // 0..1 through the clip
 
   private:
     float phase_ = 0.0f;

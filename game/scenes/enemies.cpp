@@ -1,6 +1,8 @@
 #include "game/scenes/enemies.h"
 
+#include "engine/animation/skeletal_animation.h"
 #include "engine/physics/collider.h"
+#include "game/content/creatures.h"
 #include "game/content/enemy_models.h"
 #include "game/kit/character_status_c.h"
 #include "game/kit/mount_gait.h"
@@ -13,9 +15,11 @@ namespace scenes {
 namespace {
 
 // What is left when it dies: the same model keeling over, gone soon after.
+// Its skeleton holds the pose it died in.
 ObjectTemplate bodyOf(const char* name, GameObject& (*model)(GameObject&)) {
     return {.name = std::string(name) + "Body", .build = [model](GameObject& root) {
-                model(root);
+                if (auto* anim = model(root).getComponent<SkeletalAnimation>())
+                    anim->autoAdvance = false;
                 root.addComponent<DyingBody>();
             }};
 }
@@ -44,7 +48,10 @@ ObjectTemplate boarTemplate() {
                 body.setDirection(2);
                 body.setCenter({0.0f, 0.65f, 0.1f});
                 body.setTrigger(true);
-                root.addComponent<MountGait>().model = Ref<GameObject>(model);
+                auto& gait = root.addComponent<MountGait>();
+                gait.model = Ref<GameObject>(model);
+                // It trots while it wanders and runs flat out at a chase.
+                gait.gallopFrom = 8.0f;
             }};
 }
 
@@ -72,6 +79,7 @@ ObjectTemplate waspTemplate() {
                 capsule.setEnabled(false); // a spawner switches it on where wasps may be hit
                 auto& wings = root.addComponent<WingBeat>();
                 wings.model = Ref<GameObject>(model);
+                wings.beatsPerCycle = content::kWaspBeatsPerFly;
             }};
 }
 

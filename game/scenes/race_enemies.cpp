@@ -37,6 +37,13 @@ void timedSpawner(const std::string& name, ObjectTemplate kind, const std::vecto
 
 } // namespace
 
+std::vector<content::Animal> enemyCreatures(const EnemyPlan& plan) {
+    std::vector<content::Animal> kinds;
+    if (plan.boars > 0 || plan.waiting > 0) kinds.push_back(content::Animal::EnemyBoar);
+    if (plan.wasps > 0) kinds.push_back(content::Animal::Wasp);
+    return kinds;
+}
+
 void buildRaceEnemies(QuestManager& q, GameObject& mount, const std::vector<Vec3>& spots,
                       const EnemyPlan& plan) {
     if (!plan.any() || spots.empty()) return;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "game/content/creatures.h"
 
 class QuestManager;
 
@@ -20,6 +21,9 @@ struct EnemyPlan {
     float wakeEvery = 8.0f; // seconds between wake-ups
     bool any() const { return boars > 0 || wasps > 0 || waiting > 0; }
 };
+
+// The creatures a plan's enemies are made of, to build before the race.
+std::vector<content::Animal> enemyCreatures(const EnemyPlan& plan);
 
 // `spots`: places on the course where enemies may appear, in riding order.
 void buildRaceEnemies(QuestManager& q, engine::GameObject& mount,

@@ -22,6 +22,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/services/preferences.h"
+#include "game/content/creatures.h"
 #include "game/content/front_end_art.h"
 #include "game/content/models.h"
 #include "game/content/sounds.h"
@@ -234,7 +235,6 @@ ObjectTemplate dogTemplate() {
             root.addComponent<AllyAIC>();
             auto& gait = root.addComponent<MountGait>();
             gait.model = Ref<GameObject>(model);
-            gait.strideLength = 0.9f;
             // Its bar is the yard's pet panel, handed over by the whistle.
             root.addComponent<HealthBar1>();
         }};
@@ -383,7 +383,6 @@ void buildPaddock() {
         GameObject& model = content::sheepModel(sheep);
         auto& gait = sheep.addComponent<MountGait>();
         gait.model = Ref<GameObject>(model);
-        gait.strideLength = 1.0f;
         auto& clips = model.addComponent<ClipPlayer>();
         clips.addClip(AnimationClip::create("Graze", 2.0f, WrapMode::Loop));
         clips.addClip(AnimationClip::create("Walk", 1.0f, WrapMode::Loop));
@@ -748,6 +747,9 @@ void buildStart(Scene& scene) {
     using namespace yard;
     scenes::sun({48, -40, 0}, {1.0f, 0.95f, 0.86f, 1}, {0.55f, 0.55f, 0.52f, 1},
                 {0.78f, 0.84f, 0.9f, 1}, 90.0f, 320.0f);
+    // The paddock's sheep and the wilds' boars (which come out of their
+    // dens later) are made side by side now rather than one after the other.
+    content::prepareAnimals({content::Animal::Sheep, content::Animal::EnemyBoar});
     buildGround();
     buildStables();
     buildPaddock();

@@ -480,9 +480,12 @@ std::vector<RaceLevels> levelTable(const TrackDef& def,
 
 // The enemies of the level about to be raced, if it has any: they come out
 // on the course at a few places spread round the lap, ahead of the start.
+const LevelRow& levelToRace() {
+    return levels::row(std::clamp(Prefs::getInt(prefs::CurrentLevel), 1, levels::count()));
+}
+
 void buildEnemiesOfTheLevel(const TrackDef& def, QuestManager& q) {
-    const int level = std::clamp(Prefs::getInt(prefs::CurrentLevel), 1, levels::count());
-    const LevelRow& row = levels::row(level);
+    const LevelRow& row = levelToRace();
     if (!row.enemies.any() || q.Player.empty()) return;
     const int mount = std::clamp(row.mount, 0, static_cast<int>(q.Player.size()) - 1);
     GameObject* rider = q.Player[static_cast<std::size_t>(mount)].get();
@@ -510,7 +513,7 @@ void buildTrackScene(const TrackDef& def) {
     TrackWorld world(def, scenery);
     world.ground = ground;
     if (def.scenery) def.scenery(world);
-    buildHerds(world);
+    buildHerds(world, scenes::enemyCreatures(levelToRace().enemies));
 
     // The race controller's fields are all set below; it wakes when the scene opens.
     GameObject& race = createObject("QuestManager");

@@ -55,13 +55,13 @@ void Pasture::lateUpdate() {
     }
 }
 
-void buildHerds(TrackWorld& world) {
+void buildHerds(TrackWorld& world, const std::vector<content::Animal>& alsoNeeded) {
     const TrackDef& def = world.def;
     // The herds' own stream: where they stand changes nothing in a race.
     RandomStream scatter(7919u);
     auto uniform = [&](float lo, float hi) { return scatter.range(lo, hi); };
     Collider* ground = world.ground;
-    std::vector<content::Animal> kinds;
+    std::vector<content::Animal> kinds = alsoNeeded;
     for (const Herd& herd : def.herds)
         kinds.push_back(species(herd.species).animal);
     content::prepareAnimals(kinds, true); // the race's horses are next

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "game/content/creatures.h"
 
 class TrackWorld;
 struct TrackDef;
@@ -23,5 +24,6 @@ class Pasture : public engine::Component {
     void lateUpdate() override;
 };
 
-// Builds every herd of the world's track definition.
-void buildHerds(TrackWorld& world);
+// Builds every herd of the world's track definition, with the creatures of
+// `alsoNeeded` made meanwhile (the level's enemies, placed later).
+void buildHerds(TrackWorld& world, const std::vector<content::Animal>& alsoNeeded = {});

@@ -27,6 +27,8 @@ const Named kCreatures[] = {
     {"zebra", []() -> const CreatureAsset& { return animalAsset(Animal::Zebra); }},
     {"antelope", []() -> const CreatureAsset& { return animalAsset(Animal::Antelope); }},
     {"boar", []() -> const CreatureAsset& { return animalAsset(Animal::Boar); }},
+    {"enemy boar", []() -> const CreatureAsset& { return animalAsset(Animal::EnemyBoar); }},
+    {"wasp", []() -> const CreatureAsset& { return animalAsset(Animal::Wasp); }},
     {"rider riding", []() -> const CreatureAsset& { return riderAsset(RiderPose::Riding); }},
     {"rider standing", []() -> const CreatureAsset& { return riderAsset(RiderPose::Standing); }},
 };
