@@ -281,9 +281,12 @@ SceneRenderer::GpuMesh* SceneRenderer::gpuMesh(const std::shared_ptr<engine::Mes
     g.radius = glm::length(b.size()) * 0.5f;
     g.cells.clear();
     std::vector<std::uint32_t> cut;
+    g.indexCount = GLsizei(mesh->indices().size());
     if (g.radius > kBigRadius && mesh->triangleCount() > kCellTriangles) {
         cut = mesh->indices();
         g.cells = splitIntoCells(pos, cut, kCellMetres, 16);
+        // The coarser levels follow the full one in the same buffer.
+        addCoarserLevels(pos, cut, g.cells);
     }
     const std::vector<std::uint32_t>& indices = g.cells.empty() ? mesh->indices() : cut;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
@@ -301,7 +304,6 @@ SceneRenderer::GpuMesh* SceneRenderer::gpuMesh(const std::shared_ptr<engine::Mes
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     setInstanceAttributes();
     glBindVertexArray(0);
-    g.indexCount = GLsizei(indices.size());
     return &g;
 }
 
@@ -692,7 +694,7 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
         glBindVertexArray(g.mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         setInstanceAttributes(g.first);
-        drawInstances(*g.mesh, g.instances.size(), instanceData_[g.first], frustum);
+        drawInstances(*g.mesh, g.instances.size(), instanceData_[g.first], frustum, &light.eye);
     };
     glDisable(GL_BLEND);
     // On a software rasteriser the opaque scenery goes to its threads a few
@@ -926,7 +928,8 @@ void SceneRenderer::drawCasters(const Frustum& frustum, GLuint vbo) {
 }
 
 void SceneRenderer::drawInstances(const GpuMesh& mesh, std::size_t count,
-                                  const engine::Mat4& firstModel, const Frustum& view) {
+                                  const engine::Mat4& firstModel, const Frustum& view,
+                                  const engine::Vec3* eye) {
     if (mesh.cells.empty() || count != 1) {
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(count));
@@ -934,17 +937,27 @@ void SceneRenderer::drawInstances(const GpuMesh& mesh, std::size_t count,
         return;
     }
     const float scale = largestScale(firstModel);
+    runCounts_.clear();
+    runStarts_.clear();
     forVisibleRuns(
         mesh.cells,
         [&](const MeshCell& c) {
-            return view.visible(engine::Vec3(firstModel * engine::Vec4(c.centre, 1.0f)),
-                                c.radius * scale);
+            const engine::Vec3 centre(firstModel * engine::Vec4(c.centre, 1.0f));
+            const float radius = c.radius * scale;
+            if (!view.visible(centre, radius)) return IndexRun{};
+            if (!eye) return IndexRun{c.first, c.count};
+            return levelAt(c, std::max(0.0f, glm::distance(*eye, centre) - radius));
         },
         [&](std::uint32_t first, std::uint32_t n) {
-            glDrawElementsInstanced(GL_TRIANGLES, GLsizei(n), GL_UNSIGNED_INT,
-                                    reinterpret_cast<void*>(std::size_t(first) * 4u), 1);
-            DrawCounter::add();
+            runCounts_.push_back(GLsizei(n));
+            runStarts_.push_back(reinterpret_cast<const void*>(std::size_t(first) * 4u));
         });
+    if (runCounts_.empty()) return;
+    // One call for all the runs: a non-instanced draw reads the model matrix
+    // of instance 0, as the single instance would.
+    glMultiDrawElements(GL_TRIANGLES, runCounts_.data(), GL_UNSIGNED_INT, runStarts_.data(),
+                        GLsizei(runCounts_.size()));
+    DrawCounter::add();
 }
 
 void SceneRenderer::drawParticles(const engine::Mat4& viewProj, const engine::Camera& camera) {

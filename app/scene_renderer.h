@@ -121,9 +121,11 @@ class SceneRenderer {
                           bool shadowed) const;
     void drawParticles(const engine::Mat4& viewProj, const engine::Camera& camera);
     // Draws `count` instances of the mesh from the bound instance run; a
-    // single instance of a mesh cut into cells draws only the cells `view` sees.
+    // single instance of a mesh cut into cells draws only the cells `view`
+    // sees, each at the level of detail its distance from `eye` asks for
+    // (all at full detail without an eye).
     void drawInstances(const GpuMesh& mesh, std::size_t count, const engine::Mat4& firstModel,
-                       const Frustum& view);
+                       const Frustum& view, const engine::Vec3* eye = nullptr);
     GpuMesh* gpuMesh(const std::shared_ptr<engine::Mesh>& mesh);
     GLuint gpuTexture(const std::shared_ptr<const engine::Texture>& texture);
     void collectGarbage();
@@ -141,6 +143,9 @@ class SceneRenderer {
     const engine::Camera* shadowCamera_ = nullptr; // the view the map was fitted to this frame
     GLuint shadowInstanceVbo_ = 0, stillInstanceVbo_ = 0;
     std::vector<engine::Mat4> shadowInstances_;
+    // The runs of a ground-sized mesh's index buffer drawn in one call.
+    std::vector<GLsizei> runCounts_;
+    std::vector<const void*> runStarts_;
     struct Caster {
         GpuMesh* mesh;
         bool mirrored;

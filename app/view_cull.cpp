@@ -1,5 +1,7 @@
 #include "app/view_cull.h"
 
+#include <meshoptimizer.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -77,9 +79,59 @@ std::vector<MeshCell> splitIntoCells(const std::vector<engine::Vec3>& positions,
             a = glm::min(a, positions[indices[k]]);
             b = glm::max(b, positions[indices[k]]);
         }
-        cells.push_back({from * 3, (to - from) * 3, (a + b) * 0.5f, glm::length(b - a) * 0.5f});
+        cells.push_back(
+            {from * 3, (to - from) * 3, (a + b) * 0.5f, glm::length(b - a) * 0.5f, {}});
     }
     return cells;
+}
+
+void addCoarserLevels(const std::vector<engine::Vec3>& positions,
+                      std::vector<std::uint32_t>& indices, std::vector<MeshCell>& cells) {
+    // Each patch is simplified on its own vertices: its open edges, where it
+    // meets its neighbours, are then the border meshoptimizer keeps.
+    std::vector<std::uint32_t> localOf(positions.size(), UINT32_MAX), global, local, out;
+    std::vector<engine::Vec3> at;
+    std::vector<std::vector<std::uint32_t>> levels[std::size(kGroundLevels)];
+    for (MeshCell& cell : cells) {
+        global.clear();
+        local.clear();
+        at.clear();
+        for (std::uint32_t k = cell.first; k < cell.first + cell.count; ++k) {
+            const std::uint32_t v = indices[k];
+            if (localOf[v] == UINT32_MAX) {
+                localOf[v] = std::uint32_t(global.size());
+                global.push_back(v);
+                at.push_back(positions[v]);
+            }
+            local.push_back(localOf[v]);
+        }
+        for (std::uint32_t v : global)
+            localOf[v] = UINT32_MAX;
+        const float scale = meshopt_simplifyScale(&at[0].x, at.size(), sizeof(engine::Vec3));
+        for (std::size_t l = 0; l < std::size(kGroundLevels); ++l) {
+            out.resize(local.size());
+            const float error = scale > 0.0f ? kGroundLevels[l].error / scale : 0.0f;
+            out.resize(meshopt_simplify(out.data(), local.data(), local.size(), &at[0].x,
+                                        at.size(), sizeof(engine::Vec3), 0, error,
+                                        meshopt_SimplifyLockBorder));
+            std::vector<std::uint32_t>& level = levels[l].emplace_back();
+            for (std::uint32_t v : out)
+                level.push_back(global[v]);
+        }
+    }
+    for (const auto& level : levels)
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            cells[c].coarser.push_back(
+                {std::uint32_t(indices.size()), std::uint32_t(level[c].size())});
+            indices.insert(indices.end(), level[c].begin(), level[c].end());
+        }
+}
+
+IndexRun levelAt(const MeshCell& cell, float distance) {
+    IndexRun run{cell.first, cell.count};
+    for (std::size_t l = 0; l < cell.coarser.size() && l < std::size(kGroundLevels); ++l)
+        if (distance >= kGroundLevels[l].from && cell.coarser[l].count) run = cell.coarser[l];
+    return run;
 }
 
 } // namespace app

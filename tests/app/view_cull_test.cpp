@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -59,8 +62,11 @@ TEST(MeshCells, EveryTriangleLandsOnceInACellWhoseSphereHoldsIt) {
 }
 
 TEST(MeshCells, NeighbouringVisibleCellsJoinIntoOneDraw) {
-    const std::vector<app::MeshCell> cells = {
-        {0, 6, {}, 1}, {6, 3, {}, 1}, {9, 6, {}, 1}, {15, 3, {}, 1}, {18, 6, {}, 1}};
+    const std::vector<app::MeshCell> cells = {{0, 6, {}, 1, {}},
+                                              {6, 3, {}, 1, {}},
+                                              {9, 6, {}, 1, {}},
+                                              {15, 3, {}, 1, {}},
+                                              {18, 6, {}, 1, {}}};
     struct Case {
         std::vector<bool> visible;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
@@ -75,10 +81,81 @@ TEST(MeshCells, NeighbouringVisibleCellsJoinIntoOneDraw) {
         std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
         app::forVisibleRuns(
             cells,
-            [&](const app::MeshCell& m) { return c.visible[std::size_t(&m - cells.data())]; },
+            [&](const app::MeshCell& m) {
+                return c.visible[std::size_t(&m - cells.data())] ? app::IndexRun{m.first, m.count}
+                                                                 : app::IndexRun{};
+            },
             [&](std::uint32_t first, std::uint32_t n) { runs.emplace_back(first, n); });
         EXPECT_EQ(runs, c.runs);
     }
+}
+
+// Edges used by exactly one triangle: the mesh's open border, or its cracks.
+std::set<std::pair<std::uint32_t, std::uint32_t>> openEdges(const std::vector<std::uint32_t>& idx) {
+    std::map<std::pair<std::uint32_t, std::uint32_t>, int> uses;
+    for (std::size_t t = 0; t + 2 < idx.size(); t += 3)
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::uint32_t a = idx[t + k], b = idx[t + (k + 1) % 3];
+            ++uses[{std::min(a, b), std::max(a, b)}];
+        }
+    std::set<std::pair<std::uint32_t, std::uint32_t>> open;
+    for (const auto& [edge, n] : uses)
+        if (n == 1) open.insert(edge);
+    return open;
+}
+
+TEST(MeshCells, FarLevelsHaveFewerTrianglesAndMeetTheirNeighboursWithoutCracks) {
+    // Rolling hills on a 2.5 m grid, 160 m a side, cut as the ground is.
+    std::vector<engine::Vec3> pos;
+    std::vector<std::uint32_t> idx;
+    grid(64, 2.5f, pos, idx);
+    for (engine::Vec3& p : pos)
+        p.y = 3.0f * std::sin(p.x * 0.05f) * std::cos(p.z * 0.04f);
+    const auto border = openEdges(idx);
+    auto buffer = idx;
+    auto cells = app::splitIntoCells(pos, buffer, 32.0f, 16);
+    const std::size_t full = buffer.size();
+    app::addCoarserLevels(pos, buffer, cells);
+
+    std::uint32_t next = std::uint32_t(full);
+    for (const app::MeshCell& c : cells) {
+        ASSERT_EQ(c.coarser.size(), std::size(app::kGroundLevels));
+        std::uint32_t finer = c.count;
+        for (const app::IndexRun& r : c.coarser) {
+            EXPECT_LE(r.count, finer);
+            EXPECT_GT(r.count, 0u);
+            finer = r.count;
+        }
+        // Coarser than a third of the full patch where it is seen from afar.
+        EXPECT_LT(c.coarser.back().count * 3, c.count);
+    }
+    // Level by level, cell by cell, right after the full detail.
+    for (std::size_t l = 0; l < std::size(app::kGroundLevels); ++l)
+        for (const app::MeshCell& c : cells) {
+            EXPECT_EQ(c.coarser[l].first, next);
+            next += c.coarser[l].count;
+        }
+    EXPECT_EQ(next, buffer.size());
+
+    // Any mix of levels across the cells leaves only the grid's own border open.
+    for (unsigned seed = 0; seed < 4; ++seed) {
+        std::vector<std::uint32_t> mixed;
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const std::size_t level = (c * 7 + seed * 3 + c / 5) % (cells[c].coarser.size() + 1);
+            const app::IndexRun r = level == 0 ? app::IndexRun{cells[c].first, cells[c].count}
+                                               : cells[c].coarser[level - 1];
+            mixed.insert(mixed.end(), buffer.begin() + r.first,
+                         buffer.begin() + r.first + r.count);
+        }
+        EXPECT_EQ(openEdges(mixed), border) << "seed " << seed;
+    }
+
+    // The level follows the patch's distance.
+    const app::MeshCell& c = cells.front();
+    EXPECT_EQ(app::levelAt(c, 0.0f).first, c.first);
+    EXPECT_EQ(app::levelAt(c, app::kGroundLevels[0].from - 0.1f).first, c.first);
+    EXPECT_EQ(app::levelAt(c, app::kGroundLevels[0].from).first, c.coarser[0].first);
+    EXPECT_EQ(app::levelAt(c, 1e6f).first, c.coarser.back().first);
 }
 
 TEST(Frustum, KeepsSpheresThatTouchTheViewAndDropsThoseBehindOrBeside) {
