@@ -1137,7 +1137,9 @@ void tack(CreatureAsset& horse, const Quadruped& q) {
     part({0, by + q.barrel.y * 0.5f, z}, {q.barrel.x * 1.07f, q.barrel.y * 0.45f, 0.34f}, 0, 0.0f);
     part({0, by + q.barrel.y * 0.98f, z - 0.02f}, {0.17f, 0.065f, 0.27f}, 1, 0.04f);
     part({0, by + q.barrel.y * 1.0f, z + 0.22f}, {0.12f, 0.07f, 0.06f}, 1, 0.04f); // pommel
-    horse.tack = buildCreature(def).mesh;
+    CreatureMesh built = buildCreature(def);
+    horse.tack = std::move(built.mesh);
+    horse.tackLods = std::move(built.lods);
 }
 
 constexpr HorseBuild kBuilds[] = {HorseBuild::Racer, HorseBuild::Stocky, HorseBuild::Pony,
@@ -1321,7 +1323,7 @@ GameObject& horseModel(GameObject& parent, const HorseLook& look) {
     body.setTint(Muzzle, look.coat * 0.7f + Color{0.06f, 0.05f, 0.05f, 0.3f});
     anim.addTarget(body);
     if (a.tack) {
-        auto& tack = skin(model, "Tack", a.tack, {}, plainCreatureMaterial());
+        auto& tack = skin(model, "Tack", a.tack, a.tackLods, plainCreatureMaterial());
         tack.setTint(0, {0.92f, 0.92f, 0.9f, 1});  // saddle cloth
         tack.setTint(1, {0.32f, 0.18f, 0.09f, 1}); // leather
         anim.addTarget(tack);

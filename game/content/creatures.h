@@ -50,6 +50,7 @@ struct CreatureAsset {
     std::shared_ptr<const engine::Skeleton> skeleton;
     CreatureMesh surface;
     std::shared_ptr<engine::Mesh> tack; // the horse's saddle and cloth, on the same skeleton
+    std::vector<engine::SkinnedMeshRenderer::Lod> tackLods; // coarser tack, as the surface's
     std::vector<std::shared_ptr<const engine::SkeletalClip>> clips;
     float walkStride = 1.8f, canterStride = 4.5f, gallopStride = 6.5f; // metres a cycle
     engine::Vec3 seat{0.0f}; // a horse's saddle seat, in its model's rest space

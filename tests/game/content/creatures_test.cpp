@@ -58,6 +58,14 @@ TEST(Creatures, EachIsOneClosedSkinnedSurfaceWithCoarserLevels) {
             EXPECT_LT(lod.mesh->triangleCount(), m.triangleCount() / 2);
             EXPECT_TRUE(lod.mesh->skinned());
         }
+        // A horse's saddle is seen as far as the horse, so it thins out with it.
+        if (a.tack) {
+            ASSERT_EQ(a.tackLods.size(), a.surface.lods.size());
+            for (std::size_t l = 0; l < a.tackLods.size(); ++l) {
+                EXPECT_LT(a.tackLods[l].mesh->triangleCount(), a.tack->triangleCount() / 2);
+                EXPECT_EQ(a.tackLods[l].fromDistance, a.surface.lods[l].fromDistance);
+            }
+        }
         std::printf("%-15s %6zu triangles %5zu / %4zu at distance, %3d bones, %5.1f ms\n", c.name,
                     m.triangleCount(), a.surface.lods[0].mesh->triangleCount(),
                     a.surface.lods[1].mesh->triangleCount(), int(a.skeleton->boneCount()),
