@@ -79,8 +79,7 @@ std::vector<MeshCell> splitIntoCells(const std::vector<engine::Vec3>& positions,
             a = glm::min(a, positions[indices[k]]);
             b = glm::max(b, positions[indices[k]]);
         }
-        cells.push_back(
-            {from * 3, (to - from) * 3, (a + b) * 0.5f, glm::length(b - a) * 0.5f, {}});
+        cells.push_back({from * 3, (to - from) * 3, (a + b) * 0.5f, glm::length(b - a) * 0.5f, {}});
     }
     return cells;
 }
@@ -111,8 +110,8 @@ void addCoarserLevels(const std::vector<engine::Vec3>& positions,
         for (std::size_t l = 0; l < std::size(kGroundLevels); ++l) {
             out.resize(local.size());
             const float error = scale > 0.0f ? kGroundLevels[l].error / scale : 0.0f;
-            out.resize(meshopt_simplify(out.data(), local.data(), local.size(), &at[0].x,
-                                        at.size(), sizeof(engine::Vec3), 0, error,
+            out.resize(meshopt_simplify(out.data(), local.data(), local.size(), &at[0].x, at.size(),
+                                        sizeof(engine::Vec3), 0, error,
                                         meshopt_SimplifyLockBorder));
             std::vector<std::uint32_t>& level = levels[l].emplace_back();
             for (std::uint32_t v : out)

@@ -144,8 +144,7 @@ TEST(MeshCells, FarLevelsHaveFewerTrianglesAndMeetTheirNeighboursWithoutCracks) 
             const std::size_t level = (c * 7 + seed * 3 + c / 5) % (cells[c].coarser.size() + 1);
             const app::IndexRun r = level == 0 ? app::IndexRun{cells[c].first, cells[c].count}
                                                : cells[c].coarser[level - 1];
-            mixed.insert(mixed.end(), buffer.begin() + r.first,
-                         buffer.begin() + r.first + r.count);
+            mixed.insert(mixed.end(), buffer.begin() + r.first, buffer.begin() + r.first + r.count);
         }
         EXPECT_EQ(openEdges(mixed), border) << "seed " << seed;
     }
