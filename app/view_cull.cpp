@@ -107,15 +107,22 @@ void addCoarserLevels(const std::vector<engine::Vec3>& positions,
         for (std::uint32_t v : global)
             localOf[v] = UINT32_MAX;
         const float scale = meshopt_simplifyScale(&at[0].x, at.size(), sizeof(engine::Vec3));
+        // Each level is simplified from the one before, which costs a fraction
+        // of starting from the full patch; its own share of the error is what
+        // its stray may add to the finer level's.
+        float strayed = 0.0f;
         for (std::size_t l = 0; l < std::size(kGroundLevels); ++l) {
+            const float error = kGroundLevels[l].error - strayed;
+            strayed = kGroundLevels[l].error;
             out.resize(local.size());
-            const float error = scale > 0.0f ? kGroundLevels[l].error / scale : 0.0f;
-            out.resize(meshopt_simplify(out.data(), local.data(), local.size(), &at[0].x, at.size(),
-                                        sizeof(engine::Vec3), 0, error,
+            out.resize(meshopt_simplify(out.data(), local.data(), local.size(), &at[0].x,
+                                        at.size(), sizeof(engine::Vec3), 0,
+                                        scale > 0.0f ? error / scale : 0.0f,
                                         meshopt_SimplifyLockBorder));
             std::vector<std::uint32_t>& level = levels[l].emplace_back();
             for (std::uint32_t v : out)
                 level.push_back(global[v]);
+            local.swap(out);
         }
     }
     for (const auto& level : levels)
