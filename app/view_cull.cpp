@@ -115,10 +115,9 @@ void addCoarserLevels(const std::vector<engine::Vec3>& positions,
             const float error = kGroundLevels[l].error - strayed;
             strayed = kGroundLevels[l].error;
             out.resize(local.size());
-            out.resize(meshopt_simplify(out.data(), local.data(), local.size(), &at[0].x,
-                                        at.size(), sizeof(engine::Vec3), 0,
-                                        scale > 0.0f ? error / scale : 0.0f,
-                                        meshopt_SimplifyLockBorder));
+            out.resize(meshopt_simplify(
+                out.data(), local.data(), local.size(), &at[0].x, at.size(), sizeof(engine::Vec3),
+                0, scale > 0.0f ? error / scale : 0.0f, meshopt_SimplifyLockBorder));
             std::vector<std::uint32_t>& level = levels[l].emplace_back();
             for (std::uint32_t v : out)
                 level.push_back(global[v]);
