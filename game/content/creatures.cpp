@@ -1003,7 +1003,7 @@ Quadruped animalBuild(Animal kind) {
         q.maneHeight = 1.6f;
         q.crest = 0.075f;
         q.tuskLength = 0.14f;
-        q.eyeSize = 1.9f;
+        q.eyeSize = 3.5f; // its eyes sit deep in a head as broad as a horse's
         q.nostrils = false;
         break;
     case Animal::Wasp: // not four-legged: waspShape
