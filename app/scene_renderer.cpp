@@ -946,7 +946,9 @@ void SceneRenderer::drawInstances(const GpuMesh& mesh, std::size_t count,
             const float radius = c.radius * scale;
             if (!view.visible(centre, radius)) return IndexRun{};
             if (!eye) return IndexRun{c.first, c.count};
-            return levelAt(c, std::max(0.0f, glm::distance(*eye, centre) - radius));
+            // The levels' distances and errors are in the mesh's own units.
+            const float away = std::max(0.0f, glm::distance(*eye, centre) - radius);
+            return levelAt(c, away / std::max(scale, 1e-6f));
         },
         [&](std::uint32_t first, std::uint32_t n) {
             runCounts_.push_back(GLsizei(n));

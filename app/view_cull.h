@@ -48,7 +48,8 @@ std::vector<MeshCell> splitIntoCells(const std::vector<engine::Vec3>& positions,
 // Far ground is drawn from fewer, larger triangles: from `from` metres off
 // (the patch's nearest point), a patch is drawn simplified so that its shape
 // strays at most `error` metres from the full one, under a pixel at the
-// full window's resolution from there. Far off, the rasteriser's cost is
+// full window's resolution from there (both in the mesh's own units: metres
+// for a mesh drawn at its own size). Far off, the rasteriser's cost is
 // mostly the count of tiny triangles, not the pixels.
 struct GroundLevel {
     float from, error;
@@ -62,7 +63,8 @@ inline constexpr GroundLevel kGroundLevels[] = {{40.0f, 0.05f}, {80.0f, 0.1f}, {
 void addCoarserLevels(const std::vector<engine::Vec3>& positions,
                       std::vector<std::uint32_t>& indices, std::vector<MeshCell>& cells);
 
-// The run to draw for a cell whose nearest point is `distance` metres away.
+// The run to draw for a cell whose nearest point is `distance` away, in the
+// mesh's own units (metres for a mesh drawn at its own size).
 IndexRun levelAt(const MeshCell& cell, float distance);
 
 // Calls draw(first, count) once per run of neighbouring cells: pick(cell)
