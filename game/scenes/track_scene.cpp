@@ -478,12 +478,13 @@ std::vector<RaceLevels> levelTable(const TrackDef& def,
     return table;
 }
 
-// The enemies of the level about to be raced, if it has any: they come out
-// on the course at a few places spread round the lap, ahead of the start.
+// The level about to be raced.
 const LevelRow& levelToRace() {
     return levels::row(std::clamp(Prefs::getInt(prefs::CurrentLevel), 1, levels::count()));
 }
 
+// The enemies of the level about to be raced, if it has any: they come out
+// on the course at a few places spread round the lap, ahead of the start.
 void buildEnemiesOfTheLevel(const TrackDef& def, QuestManager& q) {
     const LevelRow& row = levelToRace();
     if (!row.enemies.any() || q.Player.empty()) return;
