@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/animation/animator_controller.h"
+#include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -24,6 +25,11 @@ GameObject& mainCamera(const Vec3& position, const Vec3& lookAt, float fieldOfVi
     c.farClipPlane = 2600.0f;                        // out to the hills on the horizon
     c.backgroundColor = {0.30f, 0.55f, 0.90f, 1.0f}; // a clear daylight sky overhead
     return cam;
+}
+
+void standOnGround(GameObject& model, const CharacterController& controller) {
+    Transform& t = model.transform();
+    t.setLocalPosition(t.localPosition() - Vec3(0.0f, controller.skinWidth, 0.0f));
 }
 
 GameObject& sun(const Vec3& eulerDegrees, Color colour, Color ambient, Color fog, float fogStart,

@@ -12,6 +12,7 @@
 
 namespace engine {
 class AnimatorController;
+class CharacterController;
 class Mesh;
 } // namespace engine
 
@@ -20,6 +21,11 @@ namespace scenes {
 // A camera tagged "MainCamera" (the one the renderer draws and the mount steers by).
 engine::GameObject& mainCamera(const engine::Vec3& position, const engine::Vec3& lookAt,
                                float fieldOfView = 60.0f);
+// A character controller keeps skinWidth of air under its capsule, so its
+// object stands that far above the ground: the character's model, a child
+// of that object, is set that much lower, and its feet meet the ground and
+// their shadows.
+void standOnGround(engine::GameObject& model, const engine::CharacterController& controller);
 // The sun, with the sky's ambient light and fog.
 engine::GameObject& sun(const engine::Vec3& eulerDegrees, engine::Color colour,
                         engine::Color ambient, engine::Color fog, float fogStart, float fogEnd);

@@ -170,6 +170,7 @@ ObjectTemplate playerTemplate() {
                               content::WalkerLook look;
                               look.outfit = Prefs::getInt(prefs::JockeyTex);
                               GameObject& model = content::walkerModel(root, look);
+                              scenes::standOnGround(model, cc);
                               model.addComponent<Animator>(riderGraph());
                               auto& status = root.addComponent<CharacterStatusC>();
                               status.mainModel = Ref<GameObject>(model);
@@ -216,6 +217,7 @@ ObjectTemplate dogTemplate() {
             root.addComponent<CharacterController>(0.3f, 0.8f).setCenter({0, 0.42f, 0});
             root.addComponent<CharacterMotor>().jumpingEnabled = false;
             GameObject& model = content::dogModel(root, {0.72f, 0.5f, 0.28f, 1});
+            scenes::standOnGround(model, *root.getComponent<CharacterController>());
             auto& status = root.addComponent<CharacterStatusC>();
             status.maxHealth = 60;
             status.mainModel = Ref<GameObject>(model);
@@ -341,6 +343,7 @@ GameObject& buildMount(const std::string& name, Vec3 where, float yaw,
     motor.jumpHeight = 1.5f;
     motor.groundAcceleration = 30.0f;
     GameObject& model = content::riderlessMountModel(root, look);
+    scenes::standOnGround(model, cc);
     auto& animator = model.addComponent<Animator>(scenes::mountGraph(scenes::MountGraphFor::Yard));
     root.addComponent<MountGait>().model = Ref<GameObject>(model);
     root.addComponent<AudioSource>().setVolume(0.4f);

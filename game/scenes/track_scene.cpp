@@ -288,6 +288,7 @@ GameObject& buildMount(const TrackDef& def, const RaceMount& m) {
     worn.silksTexture =
         outfits[static_cast<std::size_t>(std::clamp(outfit, 0, int(outfits.size()) - 1))];
     GameObject& model = content::mountModel(root, worn);
+    scenes::standOnGround(model, cc);
     auto& animator = model.addComponent<Animator>(scenes::mountGraph(scenes::MountGraphFor::Track));
     root.addComponent<MountGait>().model = Ref<GameObject>(model);
     auto& source = root.addComponent<AudioSource>();
@@ -338,6 +339,7 @@ GameObject& buildOpponent(const TrackDef& def, int slot, const Rival& rival) {
     own.hindSocks = slot >= 2;
     own.blaze = slot != 2;
     GameObject& model = content::mountModel(root, own);
+    scenes::standOnGround(model, cc);
     auto& animator = model.addComponent<Animator>(scenes::mountGraph(scenes::MountGraphFor::Track));
     root.addComponent<MountGait>().model = Ref<GameObject>(model);
     auto& npc = root.addComponent<NPCPatrollingC>();

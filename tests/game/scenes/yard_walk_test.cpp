@@ -234,3 +234,18 @@ TEST_F(YardTest, ThePaddockSheepWanderAndStayInsideTheRails) {
     }
     EXPECT_GE(moved, 3);
 }
+
+TEST_F(YardTest, TheWalkersFeetAndTheAnimalsHoovesStandOnTheGround) {
+    // A character that falls onto the ground under its controller is held
+    // up by the controller's skin of air; its model (feet at the model's
+    // origin) must not float on it. The wandering sheep are moved on the
+    // level, with no skin under them.
+    engine->runFor(1.0, kFrame);
+    for (GameObject* root : {player(), findObject("Chestnut"), findObject("Sheep1")}) {
+        ASSERT_NE(root, nullptr);
+        SCOPED_TRACE(root->name());
+        Transform* model = root->transform().find("Model");
+        ASSERT_NE(model, nullptr);
+        EXPECT_NEAR(model->position().y, 0.0f, 0.02f);
+    }
+}
