@@ -80,6 +80,30 @@ struct Field {
     }
 };
 
+// Where a spot at `from` lands when moved along `dir` onto the surface and
+// sunk by `sink` of its radius along `dir` back in (in the model's space as
+// built). A spot that meets no surface within half a metre stays put.
+Vec3 ontoSurface(const Field& field, const Vec3& from, const Vec3& dir, const Vec3& radii,
+                 float sink, float cell) {
+    const float step = cell * 0.5f, reach = 0.5f;
+    const bool inside = field(from) < 0.0f;
+    const Vec3 towards = inside ? dir : -dir; // towards the surface
+    float lo = 0.0f;
+    for (float t = step; t <= reach; t += step) {
+        if ((field(from + towards * t) < 0.0f) != inside) {
+            float hi = t;
+            for (int i = 0; i < 20; ++i) {
+                const float mid = (lo + hi) * 0.5f;
+                ((field(from + towards * mid) < 0.0f) == inside ? lo : hi) = mid;
+            }
+            const float r = std::abs(glm::dot(radii, glm::abs(dir)));
+            return from + towards * hi - dir * (sink * r);
+        }
+        lo = t;
+    }
+    return from;
+}
+
 Skeleton rebind(const Skeleton& s, const Pose& pose) {
     Skeleton out(s.name());
     for (std::size_t i = 0; i < s.boneCount(); ++i) {
@@ -324,6 +348,16 @@ CreatureMesh buildCreature(const ShapeDef& def, const Pose* posePtr, const Pose*
     std::vector<Mat4> inverseModel(static_cast<std::size_t>(bones));
     for (int b = 0; b < bones; ++b)
         inverseModel[std::size_t(b)] = glm::inverse(model[std::size_t(b)]);
+    // Spots to be seen are carried out to the surface first.
+    std::vector<Paint> paints = def.paints;
+    for (Paint& paint : paints) {
+        if (paint.bone < 0 || paint.bone >= bones || paint.ontoSurface == Vec3(0.0f)) continue;
+        const std::size_t b = std::size_t(paint.bone);
+        const Vec3 placed = Vec3(model[b] * Vec4(paint.centre, 1.0f));
+        const Vec3 seated = ontoSurface(field, placed, glm::normalize(paint.ontoSurface),
+                                        paint.radii, paint.sink, def.cell);
+        paint.centre = Vec3(inverseModel[b] * Vec4(seated, 1.0f));
+    }
     for (std::size_t v = 0; v < positions.size(); ++v) {
         const Vec3 q = positions[v];
         float dmin = 1e9f;
@@ -368,7 +402,7 @@ CreatureMesh buildCreature(const ShapeDef& def, const Pose* posePtr, const Pose*
         skin[v] = sw;
 
         int slot = field.parts[nearest].tint;
-        for (const Paint& paint : def.paints) {
+        for (const Paint& paint : paints) {
             if (paint.bone < 0 || paint.bone >= bones) continue;
             const Vec3 l =
                 Vec3(inverseModel[std::size_t(paint.bone)] * Vec4(q, 1.0f)) - paint.centre;

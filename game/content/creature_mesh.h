@@ -37,6 +37,13 @@ struct Paint {
     engine::Vec3 centre{0.0f};
     engine::Vec3 radii{0.1f};
     int tint = 0;
+    // When not zero, a direction in the model's space as built (the rest
+    // pose unless the surface is built in another): the centre is first moved
+    // along it to the surface, then sunk by `sink` of the radii back in, so
+    // a spot such as an eye shows the same whatever the breadth of what
+    // carries it.
+    engine::Vec3 ontoSurface{0.0f};
+    float sink = 0.6f;
 };
 
 struct ShapeDef {

@@ -74,9 +74,10 @@ struct Author {
         p.tint = tint;
         def.parts.push_back(p);
     }
-    void paint(const std::string& bone, Vec3 centre, Vec3 radii, int tint) {
+    void paint(const std::string& bone, Vec3 centre, Vec3 radii, int tint,
+               Vec3 ontoSurface = Vec3(0.0f)) {
         const int b = id(bone);
-        def.paints.push_back({b, local(b, centre), radii, tint});
+        def.paints.push_back({b, local(b, centre), radii, tint, ontoSurface});
     }
 };
 
@@ -284,7 +285,7 @@ ShapeDef quadrupedShape(const Quadruped& q) {
         if (l.front) {
             // The shoulder runs from the withers down to the elbow.
             a.blob("Chest", j.top + Vec3(-l.side * 0.02f * s, q.chest.y * 0.45f, 0.0f),
-                   Vec3(0.1f, q.chest.y * 0.6f, 0.14f) * Vec3(t, 1, 1), 0.08f * s, Coat);
+                   Vec3(0.1f * t * s, q.chest.y * 0.6f, 0.14f * s), 0.08f * s, Coat);
             a.cone(b1, j.top + Vec3(0, 0.05f * s, 0), 0.105f * t * s, j.mid, 0.065f * t * s,
                    0.1f * s, Coat);
         } else {
@@ -334,10 +335,14 @@ ShapeDef quadrupedShape(const Quadruped& q) {
         const float r = q.poll + (q.muzzle - q.poll) * f;
         a.paint("Head", c + front * r, Vec3(0.035f * s, 0.06f * s, 0.05f * s), Blaze);
     }
+    // The eyes sit on the sides of the head, whatever its breadth (or the
+    // neck's, where it is the broader), never smaller than the surface's
+    // detail can show.
+    const float eyeR = std::max(0.03f * q.eyeSize * s, 1.2f * q.cell);
     for (float side : {-1.0f, 1.0f}) {
         const Vec3 eye = pollAt + headDir * (q.headLength * 0.2f) +
                          Vec3(side * q.poll * 0.78f, q.poll * 0.1f, q.poll * 0.25f);
-        a.paint("Head", eye, Vec3(0.03f * q.eyeSize) * s, Eyes);
+        a.paint("Head", eye, Vec3(eyeR), Eyes, Vec3(side, 0, 0));
         if (q.nostrils)
             a.paint("Head",
                     muzzleAt + headDir * (q.muzzle * 0.75f) + Vec3(side * q.muzzle * 0.5f, 0, 0),
@@ -1003,7 +1008,7 @@ Quadruped animalBuild(Animal kind) {
         q.maneHeight = 1.6f;
         q.crest = 0.075f;
         q.tuskLength = 0.14f;
-        q.eyeSize = 3.5f; // its eyes sit deep in a head as broad as a horse's
+        q.eyeSize = 3.0f;
         q.nostrils = false;
         break;
     case Animal::Wasp: // not four-legged: waspShape

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "game/content/creature_mesh.h"
 #include "game/content/creatures.h"
 
 using namespace engine;
@@ -71,4 +72,35 @@ TEST(Creatures, EachIsOneClosedSkinnedSurfaceWithCoarserLevels) {
                     a.surface.lods[1].mesh->triangleCount(), int(a.skeleton->boneCount()),
                     a.surface.milliseconds);
     }
+}
+
+TEST(CreatureSurface, ASpotMovedOntoTheSurfaceShowsWhereOneLeftInsideDoesNot) {
+    // An eye painted from inside a head broader than it was placed for: the
+    // spot carried out to the surface shows, on that side only; the same
+    // spot left where it was placed paints nothing.
+    ShapeDef def;
+    def.name = "ball";
+    def.cell = 0.02f;
+    def.flatSoles = false;
+    def.skeleton.addBone("Root", -1, {0.0f, 0.0f, 0.0f});
+    ShapePart ball;
+    ball.kind = ShapePart::Kind::Ellipsoid;
+    ball.radii = Vec3(0.3f);
+    def.parts.push_back(ball);
+    constexpr int kShown = 2, kBuried = 3;
+    def.paints.push_back({0, {0.1f, 0.0f, 0.0f}, Vec3(0.05f), kShown, {1.0f, 0.0f, 0.0f}});
+    def.paints.push_back({0, {-0.1f, 0.0f, 0.0f}, Vec3(0.05f), kBuried});
+    const CreatureMesh built = buildCreature(def);
+    ASSERT_TRUE(built.mesh);
+    const Mesh& m = *built.mesh;
+    int shown = 0, buried = 0;
+    for (std::size_t v = 0; v < m.vertexCount(); ++v) {
+        if (m.tints()[v] == kShown) {
+            ++shown;
+            EXPECT_GT(m.positions()[v].x, 0.25f);
+        }
+        buried += m.tints()[v] == kBuried;
+    }
+    EXPECT_GT(shown, 3);
+    EXPECT_EQ(buried, 0);
 }
