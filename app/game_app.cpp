@@ -125,6 +125,14 @@ class Game final : public ScriptHost {
                 all += (all.empty() ? "" : "; ") + p;
         return all;
     }
+    bool ride(std::string* why) override {
+        if (!Autoplay::available()) {
+            *why = "this build has no bot rider";
+            return false;
+        }
+        if (!autoplay_) autoplay_.emplace();
+        return true;
+    }
 
   private:
     bool setUp(int* exitCode);

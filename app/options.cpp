@@ -25,7 +25,7 @@ const char* const kUsage =
     "  --screenshot FILE.png save the last frame drawn\n"
     "  --autoplay            let the bot rider ride the race\n"
     "  --script FILE         run UI steps from FILE (click, hold, key, wait, screenshot,\n"
-    "                        expect-scene, expect-text)\n";
+    "                        expect-scene, expect-text, expect-layout, ride)\n";
 
 namespace {
 

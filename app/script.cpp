@@ -88,9 +88,9 @@ Script parseScript(const std::string& text, const std::string& fileName,
         if (!nextToken(line, pos, a) || !nextToken(line, pos, b) || !nextToken(line, pos, extra))
             return bad("unclosed quote");
         if (!extra.empty()) return bad("too many words");
-        if (verb == "expect-layout") {
-            if (!a.empty()) return bad("expect-layout takes nothing");
-            step.kind = ScriptStep::Kind::ExpectLayout;
+        if (verb == "expect-layout" || verb == "ride") {
+            if (!a.empty()) return bad(verb + " takes nothing");
+            step.kind = verb == "ride" ? ScriptStep::Kind::Ride : ScriptStep::Kind::ExpectLayout;
             script.steps.push_back(step);
             continue;
         }
@@ -251,6 +251,9 @@ bool ScriptRunner::beforeFrame(ScriptHost& host, double dt) {
     case ScriptStep::Kind::ExpectLayout:
         if (std::string problems = host.layoutProblems(); !problems.empty())
             return fail(step, "expect-layout in scene " + host.sceneName() + ": " + problems);
+        break;
+    case ScriptStep::Kind::Ride:
+        if (!host.ride(&why)) return fail(step, "ride: " + why);
         break;
     }
     return true;

@@ -12,6 +12,8 @@
 //   expect-text NAME TEXT the text on that object reads TEXT (rest of the line)
 //   expect-layout         every control and text shown lies inside the window,
 //                         and no two controls in view overlap
+//   ride                  the bot rider rides the races from here on, as with
+//                         --autoplay (a tour that needs a race's result)
 //
 // '#' starts a comment line; names with spaces go in double quotes.
 
@@ -24,7 +26,17 @@
 namespace app {
 
 struct ScriptStep {
-    enum class Kind { Click, Hold, Key, Wait, Screenshot, ExpectScene, ExpectText, ExpectLayout };
+    enum class Kind {
+        Click,
+        Hold,
+        Key,
+        Wait,
+        Screenshot,
+        ExpectScene,
+        ExpectText,
+        ExpectLayout,
+        Ride
+    };
     Kind kind{};
     int line = 0;
     std::string name; // object, key, file or scene
@@ -61,6 +73,12 @@ class ScriptHost {
     virtual std::optional<std::string> text(const std::string& object, std::string* why) = 0;
     // What is wrong with the screen's layout now; empty when nothing is.
     virtual std::string layoutProblems() { return {}; }
+    // Hands the races to the bot rider; false with the reason in *why when
+    // there is none to hand them to.
+    virtual bool ride(std::string* why) {
+        *why = "there is no bot rider here";
+        return false;
+    }
 };
 
 class ScriptRunner {

@@ -14,6 +14,7 @@
 #include "game/kit/star_reveal.h"
 #include "game/race/obstacles_collision_manager.h"
 #include "game/race/race_rider.h"
+#include "game/race/tutorial.h"
 
 using namespace engine;
 
@@ -178,6 +179,7 @@ void QuestManager::ResetObstacles() {
 
 void QuestManager::QuestFail() {
     Failed = true;
+    putHintsAway();
     show(ControlPanel, false);
     show(GameBtns, false);
     show(ScorePanel, false);
@@ -193,6 +195,7 @@ Sequence QuestManager::stay(float x) {
 }
 
 Sequence QuestManager::wait(float x) {
+    putHintsAway();
     show(GameBtns, false);
     show(ControlPanel, false);
     if (isCompleted) co_return;
@@ -334,8 +337,20 @@ void QuestManager::Pause() {
     startSequence(waitForAnimation(1.5f));
 }
 
+bool QuestManager::hintsRunning() const {
+    const GameObject* hints = TutorialPnl.get();
+    return hints && hints->activeSelf() && hints->getComponent<Tutorial>();
+}
+
+void QuestManager::putHintsAway() {
+    // A race that ends before the hints were stepped through leaves them for
+    // the next race; their panel would stand behind the result.
+    if (hintsRunning()) show(TutorialPnl, false);
+}
+
 void QuestManager::Resume() {
-    Time::setTimeScale(1.0f);
+    // Back to the race's own speed: a tenth while the first race's hints run.
+    Time::setTimeScale(hintsRunning() ? Tutorial::kSlowTimeScale : 1.0f);
     startSequence(pauseToResume());
     Adverts::showInterstitial();
 }

@@ -109,6 +109,9 @@ class QuestManager : public engine::Component {
     void recordResult();
     // Leaving a won race before its scores were set still pays and records it.
     void settleBeforeLeaving();
+    // The first race's hints are up and not yet stepped through.
+    bool hintsRunning() const;
+    void putHintsAway();
 
     bool scoresSet_ = false;
     bool resultRecorded_ = false;

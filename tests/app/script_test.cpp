@@ -20,16 +20,17 @@ bool knownKey(const std::string& k) {
 TEST(ScriptParse, ReadsEveryStep) {
     auto s = app::parseScript("# comment\n\nclick \"Start Button\"\nhold Left 1.5\nkey Space\n"
                               "key P 2\nwait 0.5\nscreenshot a.png\nexpect-scene Savana\n"
-                              "expect-text Countdown \"3, 2, 1\"\n",
+                              "expect-text Countdown \"3, 2, 1\"\nexpect-layout\nride\n",
                               "t.txt", knownKey);
     ASSERT_TRUE(s.ok()) << s.error;
-    ASSERT_EQ(s.steps.size(), 8u);
+    ASSERT_EQ(s.steps.size(), 10u);
     EXPECT_EQ(s.steps[0].name, "Start Button");
     EXPECT_EQ(s.steps[0].line, 3);
     EXPECT_DOUBLE_EQ(s.steps[1].seconds, 1.5);
     EXPECT_FALSE(s.steps[2].timed);
     EXPECT_TRUE(s.steps[3].timed);
     EXPECT_EQ(s.steps[7].text, "3, 2, 1");
+    EXPECT_EQ(s.steps[9].kind, app::ScriptStep::Kind::Ride);
 }
 
 TEST(ScriptParse, BadLinesAreReportedWithFileAndLine) {
@@ -49,6 +50,7 @@ TEST(ScriptParse, BadLinesAreReportedWithFileAndLine) {
         {"screenshot shot.bmp", "screenshot wants a .png file"},
         {"click \"Start", "unclosed quote"},
         {"expect-text", "expect-text needs NAME TEXT"},
+        {"ride now", "ride takes nothing"},
         {"wait 1 2 3", "too many words"},
     };
     for (const Case& c : cases) {
@@ -155,6 +157,7 @@ TEST(ScriptRunner, FailuresNameTheLineAndWhatWasFound) {
         {"expect-scene MainMenu\n", "s.txt:1: expected scene 'MainMenu', found 'Savana'"},
         {"expect-text Countdown 2\n", "s.txt:1: expected text '2' on Countdown, found '3'"},
         {"expect-text Score 0\n", "s.txt:1: expect-text Score: no active object"},
+        {"ride\n", "s.txt:1: ride: there is no bot rider here"},
     };
     for (const Case& c : cases) {
         FakeHost host;

@@ -143,3 +143,19 @@ TEST_F(TutorialTest, TrayPressedTwiceQuicklyEndsOpenWithTheOpenPicture) {
 }
 
 } // namespace
+
+TEST_F(TutorialTest, APauseKeepsTheHintsSlowAndTheRaceEndPutsThemAwayForNextTime) {
+    Tutorial& t = firstRace();
+    QuestManager& q = *QuestManager::ins;
+    // The pause button is still hidden behind its hint; the keyboard's pause.
+    q.Pause();
+    gameSeconds(1.6);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
+    ASSERT_TRUE(pressButton("ResumeBtn"));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.1f) << "the hints still run";
+    EXPECT_TRUE(shown(t.InfoPnl));
+
+    q.QuestFail();
+    EXPECT_FALSE(shown(q.TutorialPnl)) << "no hint behind the result";
+    EXPECT_NE(Prefs::getInt(prefs::Tutorial), 1) << "the next race shows them again";
+}
