@@ -370,6 +370,27 @@ Collider* MountControllerC::riderCollider() const {
     return rider ? rider->getComponent<Collider>() : nullptr;
 }
 
+void MountControllerC::setDownBeside(GameObject& rider) const {
+    // Let go in the saddle, the rider would drop into the mount's back and
+    // stand inside it. A rider gets off on the mount's left, or on its right
+    // when something stands in the way there; with both sides blocked the
+    // rider comes down where the saddle is, as before.
+    const CharacterController* self = controller.get();
+    const auto* own = rider.getComponent<CharacterController>();
+    if (!self || !own) return;
+    const Transform& t = transform();
+    const float reach = self->radius() + own->radius() + 0.15f;
+    for (const float side : {-1.0f, 1.0f}) {
+        const Vec3 out = t.right() * side;
+        const Vec3 from = t.position() + Vec3(0.0f, self->height() * 0.35f, 0.0f);
+        const RaycastHit hit =
+            Physics::raycast(from + out * (self->radius() + 0.05f), out, reach + own->radius());
+        if (hit && hit.collider.get() != own) continue;
+        rider.transform().setPosition(t.position() + out * reach);
+        return;
+    }
+}
+
 void MountControllerC::retargetCamera(GameObject* to) {
     if (!cameraChangeTarget) return;
     SetCameraMode();
@@ -467,7 +488,10 @@ Sequence MountControllerC::GetOffAnim() {
                 if (auto* c = riderModel(*player.get())->getComponent<ClipPlayer>()) c->stop(off);
         }
     }
-    if (GameObject* rider = player.get()) rider->transform().setParent(nullptr, true);
+    if (GameObject* rider = player.get()) {
+        rider->transform().setParent(nullptr, true);
+        setDownBeside(*rider);
+    }
     co_await engine::wait(0.12f);
     if (Collider* rider = riderCollider())
         if (CharacterController* self = controller.get())

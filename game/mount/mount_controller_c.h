@@ -103,6 +103,8 @@ class MountControllerC : public RaceRider {
     void setAnimatorBool(const char* name, bool value);
     void retargetCamera(engine::GameObject* to);
     engine::Collider* riderCollider() const;
+    // Puts the rider, just off the saddle, on the ground beside the mount.
+    void setDownBeside(engine::GameObject& rider) const;
 
     engine::Ref<engine::AudioSource> source_; // plays the walking sound
 };

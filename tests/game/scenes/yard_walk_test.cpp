@@ -249,3 +249,35 @@ TEST_F(YardTest, TheWalkersFeetAndTheAnimalsHoovesStandOnTheGround) {
         EXPECT_NEAR(model->position().y, 0.0f, 0.02f);
     }
 }
+
+TEST_F(YardTest, GettingOffPutsTheRiderOnTheGroundBesideTheMountNotInsideIt) {
+    GameObject* p = player();
+    GameObject* chestnut = findObject("Chestnut");
+    ASSERT_TRUE(p && chestnut);
+    auto* mount = chestnut->getComponent<MountControllerC>();
+    auto* activator = findObjectOfType<MountActivator>();
+    ScriptedInput in;
+    ASSERT_TRUE(until(
+        [&] {
+            walkTowards(in, *p, chestnut->transform().position());
+            return activator->nearest() == mount;
+        },
+        10.0));
+    in.releaseAxis("Vertical");
+    in.pressKey(KeyCode::E);
+    ASSERT_TRUE(until([&] { return mount->onRiding && !mount->freeze; }, 3.0));
+    // Hold the mount back so it stands while its rider gets off.
+    in.holdAxis("Vertical", -1.0f);
+    engine->runFor(1.0, kFrame);
+    in.pressKey(KeyCode::E);
+    ASSERT_TRUE(until([&] { return !mount->onRiding && !mount->freeze; }, 3.0))
+        << "the get-off animation ends";
+    in.releaseAxis("Vertical");
+
+    EXPECT_EQ(p->transform().parent(), nullptr);
+    Vec3 apart = p->transform().position() - chestnut->transform().position();
+    EXPECT_NEAR(apart.y, 0.0f, 0.05f) << "standing on the ground, as the mount does";
+    apart.y = 0.0f;
+    EXPECT_GE(glm::length(apart), 0.6f + 0.35f) << "clear of the mount's body";
+    EXPECT_LT(glm::length(apart), 2.0f) << "beside it";
+}
