@@ -78,6 +78,12 @@ void LevelPath::layTrail(int levels) {
         }
 }
 
+bool LevelPath::wholeInView(float x, float half) const {
+    const float from = leftButton && canScrollLeft() ? arrowRoom : 0.0f;
+    const float to = viewWidth - (rightButton && canScrollRight() ? arrowRoom : 0.0f);
+    return x - half >= from && x + half <= to;
+}
+
 void LevelPath::arrange() {
     const std::vector<Icon> all = icons();
     int levels = 0;
@@ -96,8 +102,7 @@ void LevelPath::arrange() {
             rect->setAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
             const Vec2 at = iconPosition(i.level) - Vec2(x0, 0.0f);
             rect->setAnchoredPosition(at);
-            const float half = rect->sizeDelta().x * 0.5f;
-            i.object->setActive(at.x - half >= 0.0f && at.x + half <= viewWidth);
+            i.object->setActive(wholeInView(at.x, rect->sizeDelta().x * 0.5f));
         }
     if (GameObject* cam = backdrop.get()) {
         Vec3 p = cam->transform().position();
@@ -134,10 +139,10 @@ void LevelPath::lateUpdate() {
             const std::string& name = s->gameObject().name();
             int level = 0;
             auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), level);
-            if (ec == std::errc() && level >= 1) {
-                const float x = viewX(level);
-                if (x < margin * 0.75f || x > viewWidth - margin * 0.75f) scrollTo(level);
-            }
+            // Near an edge the strip comes round to it, so the icons beyond,
+            // hidden until then, come into view to be walked to.
+            if (ec == std::errc() && level >= 1 && !wholeInView(viewX(level), margin * 0.75f))
+                scrollTo(level);
         }
     }
     target_ = std::clamp(target_, 0.0f, maxScroll(levels));

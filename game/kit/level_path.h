@@ -4,8 +4,9 @@
 // winds left to right across a strip wider than the screen, draws the trail
 // between them, and scrolls the strip: to the current level on opening, a
 // screen at a time with scrollBy (the map's arrow buttons), and to whichever
-// icon the keyboard or gamepad selects. Only icons wholly in view are shown
-// (the arrow buttons and the selection bring the others in). A backdrop
+// icon the keyboard or gamepad selects. Only icons wholly in view, and clear
+// of the arrow buttons, are shown (the arrows and the selection bring the
+// others in). A backdrop
 // camera, when given, slides with the strip so the landscape under the path
 // moves with it.
 
@@ -23,6 +24,7 @@ class LevelPath : public engine::Component {
     float viewWidth = 1280.0f;   // followed from the canvas the map is on, when there is one
     float scrollSpeed = 2400.0f; // units per second towards the scroll target
     int dotsBetween = 5;         // trail dots between two icons
+    float arrowRoom = 110.0f;    // kept clear of icons at a side while its arrow button shows
     engine::Ref<engine::GameObject> trail;    // where the trail's dots go (under this object)
     engine::Ref<engine::GameObject> backdrop; // a camera that slides with the strip
     float backdropViewMetres = 0.0f;          // the height of ground its view shows
@@ -64,6 +66,9 @@ class LevelPath : public engine::Component {
     // How far left the strip is drawn: the scroll, or a strip narrower than
     // the view moved right to its middle.
     float shift() const;
+    // Whether an icon `half` wide either side of `x` (in the view) lies wholly
+    // in view, clear of the arrow buttons that show.
+    bool wholeInView(float x, float half) const;
 
     float scroll_ = 0.0f, target_ = 0.0f;
     float viewHeight_ = 720.0f;

@@ -111,3 +111,30 @@ TEST_F(LevelPathTest, AShortMapDoesNotScroll) {
 }
 
 } // namespace
+
+TEST_F(LevelPathTest, NoIconShowsUnderAnArrowButton) {
+    build(24, 1);
+    GameObject& left = createObject("ScrollLeftBtn");
+    GameObject& right = createObject("ScrollRightBtn");
+    path->leftButton = Ref<GameObject>(left);
+    path->rightButton = Ref<GameObject>(right);
+    engine.runFrame(kFrame);
+    int stops = 0, shownAtAll = 0;
+    for (; stops < 20 && path->canScrollRight(); ++stops) {
+        path->scrollBy(path->viewWidth * 0.75f);
+        engine.runFor(1.0, kFrame);
+        for (int level = 1; level <= 24; ++level) {
+            if (!icon[level - 1]->activeSelf()) continue;
+            ++shownAtAll;
+            const float x = at(level).x;
+            if (left.activeSelf()) {
+                EXPECT_GE(x - 60.0f, path->arrowRoom) << level;
+            }
+            if (right.activeSelf()) {
+                EXPECT_LE(x + 60.0f, path->viewWidth - path->arrowRoom) << level;
+            }
+        }
+    }
+    EXPECT_GT(stops, 2);
+    EXPECT_GT(shownAtAll, stops * 4) << "a screenful of icons at every stop";
+}
