@@ -6,9 +6,8 @@
 // screen at a time with scrollBy (the map's arrow buttons), and to whichever
 // icon the keyboard or gamepad selects. Only icons wholly in view, and clear
 // of the arrow buttons, are shown (the arrows and the selection bring the
-// others in). A backdrop
-// camera, when given, slides with the strip so the landscape under the path
-// moves with it.
+// others in). A backdrop camera, when given, slides with the strip so the
+// landscape under the path moves with it.
 
 #include <vector>
 
