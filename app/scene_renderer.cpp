@@ -396,6 +396,7 @@ void SceneRenderer::render(int width, int height, float scale) {
         for (engine::Camera* c : cameras)
             if (c->viewport.z * c->viewport.w > 0.5f) shadowCamera_ = c;
         auto lights = engine::Light::allLights();
+        if (shadowCamera_) skinned_.setDetailView(*shadowCamera_, float(height) * scale);
         if (shadowCamera_ && !lights.empty() &&
             !renderShadowMap(*shadowCamera_,
                              shadowCamera_->projectionMatrix() * shadowCamera_->viewMatrix(),
@@ -534,6 +535,7 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
 
     const engine::Mat4 viewProj = camera.projectionMatrix() * camera.viewMatrix();
     const engine::Vec3 eye = camera.transform().position();
+    skinned_.setDetailView(camera, float(h));
     // Only the first (full-screen) camera paints a sky; a later one, such as a
     // minimap, draws over the picture with its background colour.
     if (!first) {

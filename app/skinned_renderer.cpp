@@ -6,6 +6,7 @@
 #include "app/view_cull.h"
 
 #include "engine/core/engine.h"
+#include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/skinned_mesh_renderer.h"
@@ -234,7 +235,8 @@ bool SkinnedRenderer::prepare(const engine::Mat4& viewProj, const engine::Vec3& 
         const engine::Vec3 c = engine::Vec3(model * engine::Vec4(b.center(), 1.0f));
         const float radius = (glm::length(b.size()) * 0.5f + r->boundsMargin) * scale;
         if (!frustum.visible(c, radius)) continue;
-        const float distance = glm::distance(c, eye) / std::max(scale, 1e-3f);
+        const float distance =
+            (glm::distance(c, eye) * lodPerMetre_ + lodBase_) / std::max(scale, 1e-3f);
         // A shadow needs no more than the first coarser level, nor more than
         // the level seen at that distance (the coarsest loses the rider's
         // shading of itself up close).
@@ -297,6 +299,20 @@ bool SkinnedRenderer::prepare(const engine::Mat4& viewProj, const engine::Vec3& 
     glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, paletteBuffer_);
     glBindBuffer(GL_TEXTURE_BUFFER, 0);
     return true;
+}
+
+void SkinnedRenderer::setDetailView(const engine::Camera& camera, float viewportHeight) {
+    const float h = std::max(viewportHeight, 1.0f);
+    if (camera.orthographic) {
+        // Every distance shows the same pixels to the metre.
+        lodPerMetre_ = 0.0f;
+        lodBase_ = engine::SkinnedMeshRenderer::kLodFocalPixels * 2.0f *
+                   std::max(camera.orthographicSize, 1e-3f) / h;
+    } else {
+        const float focal = h * 0.5f / std::tan(glm::radians(camera.fieldOfView()) * 0.5f);
+        lodPerMetre_ = engine::SkinnedMeshRenderer::kLodFocalPixels / focal;
+        lodBase_ = 0.0f;
+    }
 }
 
 void SkinnedRenderer::beginFrame() {

@@ -19,6 +19,7 @@
 #include <vector>
 
 namespace engine {
+class Camera;
 class Mesh;
 class Texture;
 class SkinnedMeshRenderer;
@@ -41,6 +42,9 @@ class SkinnedRenderer {
     // Depth only from another point of view (a light's, for shadows): binds
     // its own program; the caller keeps its framebuffer and depth state.
     void drawDepth(const engine::Mat4& viewProj, const engine::Vec3& eye);
+    // The view the levels of detail are chosen for (the camera and the height
+    // of its viewport in pixels), until the next call.
+    void setDetailView(const engine::Camera& camera, float viewportHeight);
     // Where the last drawDepth drew: a bounding sphere (centre, radius) each.
     const std::vector<engine::Vec4>& drawnSpheres() const { return drawnSpheres_; }
     // Frees the GPU copies of meshes nothing uses any more.
@@ -68,13 +72,16 @@ class SkinnedRenderer {
     };
 
     // Groups what the view sees; `forShadow` draws every creature at its
-    // first coarser level whatever the distance (for depth from the sun).
+    // first coarser level or a coarser one (for depth from the sun).
     bool prepare(const engine::Mat4& viewProj, const engine::Vec3& eye, bool seeThrough,
                  bool forShadow);
     void drawGroups(const TextureLookup* texture);
     GpuMesh* gpuMesh(const std::shared_ptr<engine::Mesh>& mesh);
     void setInstanceAttributes(std::size_t first);
 
+    // A creature's distance in the usual view (see SkinnedMeshRenderer::Lod)
+    // is lodPerMetre_ * its distance + lodBase_.
+    float lodPerMetre_ = 1.0f, lodBase_ = 0.0f;
     GLuint litPrograms_[2] = {0, 0}; // without, with the shadow lookup
     LitUniforms litUniforms_[2];
     GLuint depthProgram_ = 0;

@@ -37,7 +37,11 @@ class SkinnedMeshRenderer : public MeshRenderer {
     void setSkinnedMesh(std::shared_ptr<Mesh> mesh);
 
     // Coarser versions of the same surface (same skeleton, same slots),
-    // each used from its distance in metres on; distances rise.
+    // each used from its distance in metres on; distances rise. A distance is
+    // as seen in the game's usual view, 720 pixels high at 60 degrees, which
+    // shows kLodFocalPixels pixels to the metre at a metre away (360 / tan 30
+    // degrees); a renderer scales it for views that show more or fewer.
+    static constexpr float kLodFocalPixels = 623.5f;
     struct Lod {
         std::shared_ptr<Mesh> mesh;
         float fromDistance = 0.0f;

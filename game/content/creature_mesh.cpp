@@ -14,6 +14,10 @@ namespace content {
 
 namespace {
 
+// How far (in pixels of the usual view) a coarser level's surface may stray
+// from the full one before it is drawn.
+constexpr float kLodPixels = 0.75f;
+
 // A part placed in the build pose's model space, ready to measure.
 struct Placed {
     ShapePart::Kind kind;
@@ -421,7 +425,9 @@ CreatureMesh buildCreature(const ShapeDef& def, const Pose* posePtr, const Pose*
     }
 
     // The mesher's surface is finer than any view needs: level 0 is already
-    // simplified (to a fraction of a cell), the others much further.
+    // simplified (to a fraction of a cell), the others much further. Each
+    // coarser level takes over where its largest departure from the surface
+    // looks smaller than kLodPixels in the usual view.
     Mesh raw(def.name + " raw");
     raw.set(positions, normals, uvs, indices);
     raw.setSkin(std::move(skin));
@@ -430,24 +436,31 @@ CreatureMesh buildCreature(const ShapeDef& def, const Pose* posePtr, const Pose*
     out.components = check.components;
     out.openEdges = check.openEdges;
     const struct {
-        float share, error, from;
-    } levels[] = {{0.3f, 0.0015f, 0.0f}, {0.1f, 0.006f, 7.0f}, {0.035f, 0.02f, 25.0f}};
+        float share, error;
+    } levels[] = {{0.3f, 0.0015f}, {0.1f, 0.006f}, {0.035f, 0.02f}};
     const float* xyz = &raw.positions()[0].x;
+    const float extent = meshopt_simplifyScale(xyz, raw.vertexCount(), sizeof(Vec3));
+    float from = 0.0f;
     for (const auto& l : levels) {
         std::vector<std::uint32_t> lod(indices.size());
         const std::size_t target = std::size_t(float(indices.size()) * l.share) / 3 * 3;
-        const std::size_t n = meshopt_simplify(lod.data(), indices.data(), indices.size(), xyz,
-                                               raw.vertexCount(), sizeof(Vec3), target, l.error);
+        float departure = 0.0f; // as a share of the extent
+        const std::size_t n =
+            meshopt_simplify(lod.data(), indices.data(), indices.size(), xyz, raw.vertexCount(),
+                             sizeof(Vec3), target, l.error, 0, &departure);
         lod.resize(n);
         if (n < 3) break;
         meshopt_optimizeVertexCache(lod.data(), lod.data(), lod.size(), raw.vertexCount());
         const std::string name =
             out.mesh ? def.name + " lod" + std::to_string(out.lods.size() + 1) : def.name;
         auto mesh = compact(name, raw, std::move(lod));
-        if (!out.mesh)
+        if (!out.mesh) {
             out.mesh = std::move(mesh);
-        else
-            out.lods.push_back({std::move(mesh), l.from});
+            continue;
+        }
+        from =
+            std::max(from, departure * extent * SkinnedMeshRenderer::kLodFocalPixels / kLodPixels);
+        out.lods.push_back({std::move(mesh), from});
     }
     if (!out.mesh) out.mesh = std::make_shared<Mesh>(std::move(raw));
     out.milliseconds =

@@ -1144,7 +1144,11 @@ void tack(CreatureAsset& horse, const Quadruped& q) {
     part({0, by + q.barrel.y * 1.0f, z + 0.22f}, {0.12f, 0.07f, 0.06f}, 1, 0.04f); // pommel
     CreatureMesh built = buildCreature(def);
     horse.tack = std::move(built.mesh);
+    // The tack changes level with the horse it lies on, so the two surfaces
+    // always match.
     horse.tackLods = std::move(built.lods);
+    for (std::size_t l = 0; l < horse.tackLods.size() && l < horse.surface.lods.size(); ++l)
+        horse.tackLods[l].fromDistance = horse.surface.lods[l].fromDistance;
 }
 
 constexpr HorseBuild kBuilds[] = {HorseBuild::Racer, HorseBuild::Stocky, HorseBuild::Pony,
@@ -1494,15 +1498,7 @@ GameObject& animalModel(GameObject& parent, Animal animal, const Color& coat, fl
     model.transform().setLocalScale(Vec3(size));
     const bool wasp = animal == Animal::Wasp;
     auto& anim = animate(model, a, wasp ? "Fly" : "Stand");
-    // Levels by how large the animal looks: a boar at 10 m shows no more
-    // than a horse at 25 m; a wasp counts as a small animal its length.
-    std::vector<SkinnedMeshRenderer::Lod> lods = a.surface.lods;
-    const int bodyBone = a.skeleton->find("Body");
-    const float height =
-        (bodyBone >= 0 ? a.skeleton->bindMatrices()[std::size_t(bodyBone)][3].y : 0.45f) * size;
-    for (auto& lod : lods)
-        lod.fromDistance *= std::clamp(height / 1.4f, 0.25f, 1.0f);
-    auto& body = skin(model, "Body", a.surface.mesh, lods, animalMaterial(animal));
+    auto& body = skin(model, "Body", a.surface.mesh, a.surface.lods, animalMaterial(animal));
     if (wasp) {
         using namespace wasp_tint;
         body.setTint(Yellow, coat);

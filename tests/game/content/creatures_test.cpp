@@ -54,6 +54,8 @@ TEST(Creatures, EachIsOneClosedSkinnedSurfaceWithCoarserLevels) {
                           a.skeleton->boneCount());
         // Coarser levels keep to one piece and get much lighter.
         ASSERT_EQ(a.surface.lods.size(), 2u);
+        EXPECT_GT(a.surface.lods[0].fromDistance, 0.0f);
+        EXPECT_GE(a.surface.lods[1].fromDistance, a.surface.lods[0].fromDistance);
         for (const auto& lod : a.surface.lods) {
             EXPECT_EQ(checkSurface(*lod.mesh).components, 1);
             EXPECT_LT(lod.mesh->triangleCount(), m.triangleCount() / 2);
