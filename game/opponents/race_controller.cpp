@@ -36,9 +36,9 @@ void RaceController::update() {
     }
     Transform& t = r->transform();
     const Vec3 goal = target->transform().position();
-    Vec3 flat = goal - t.position();
-    flat.y = 0.0f;
-    if (magnitude(flat) > 0.001f) t.setRotation(lookRotation(flat));
+    // It runs straight at the checkpoint, climbing or dropping with it, so it
+    // faces the checkpoint itself rather than a point at its own height.
+    t.lookAt(goal);
     t.setPosition(moveTowards(t.position(), goal, Speed * Time::deltaTime()));
     if (distance(t.position(), goal) < 2.5f) step += 1;
 }

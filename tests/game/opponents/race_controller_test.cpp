@@ -62,6 +62,17 @@ TEST_F(RunnerTest, StartsAfterTwoAndAHalfSecondsAndPassesANearCheckpointAtOnce) 
     EXPECT_EQ(racer->transform().position(), stopped) << "after the last it stands";
 }
 
+TEST_F(RunnerTest, FacesTheCheckpointItRunsStraightAt) {
+    point({0, 6, 8}); // up a bank: 10 m away, 6 of them up
+    seconds(2.6);
+    ASSERT_TRUE(runner->RaceStarted);
+    const Vec3 f = racer->transform().forward();
+    EXPECT_NEAR(f.y, 0.6f, 1e-3f);
+    EXPECT_NEAR(f.z, 0.8f, 1e-3f);
+    const Vec3 p = racer->transform().position();
+    EXPECT_NEAR(p.y / p.z, 0.75f, 1e-3f) << "along the line it faces";
+}
+
 TEST_F(RunnerTest, AnEmptyListStandsWithItsRunOn) {
     seconds(3.0);
     EXPECT_TRUE(runner->RaceStarted);
