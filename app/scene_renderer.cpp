@@ -699,6 +699,10 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
         drawInstances(*g.mesh, g.instances.size(), instanceData_[g.first], frustum, &light.eye);
     };
     glDisable(GL_BLEND);
+    // The creatures first: they are the nearest to a riding camera, so the
+    // ground and the scenery behind them fail the depth test unshaded.
+    skinned_.draw(light, false, textureLookup_);
+    if (handOff_) glFlush();
     // On a software rasteriser the opaque scenery goes to its threads a few
     // groups at a time, so they draw while the rest is still being prepared.
     std::size_t drawn = 0;
@@ -706,8 +710,6 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
         drawGroup(*g);
         if (handOff_ && ++drawn % kGroupsPerHandOff == 0) glFlush();
     }
-    if (handOff_) glFlush();
-    skinned_.draw(light, false, textureLookup_);
     if (handOff_) glFlush();
     // A later camera that fills the window (a fly-through) paints the sky too.
     if (first || fullView) drawSky(viewProj, camera);
