@@ -96,6 +96,10 @@ void NPCPatrollingC::update() {
         goIdle();
     } else if (state == 2) {
         if (GameObject* target = headToPoint.get()) {
+            // Kept upright: the waypoints lie on the ground and the controller
+            // rides its skin of air above it, so facing the point itself would
+            // tip the racer's nose down, more the closer it came, at every
+            // waypoint. The controller follows the ground on its own.
             Vec3 at = target->transform().position();
             at.y = transform().position().y;
             transform().lookAt(at);
