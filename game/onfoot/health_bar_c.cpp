@@ -25,8 +25,11 @@ void HealthBarC::onGui(Gui& gui) {
     GameObject* p = player.get();
     const CharacterStatusC* s = p ? p->getComponent<CharacterStatusC>() : nullptr;
     if (!s) return;
+    // Scaled as the interface's canvases are, so what they place beside the
+    // bars stays beside them on a window of any shape.
     const float k =
-        static_cast<float>(Screen::height()) / static_cast<float>(Screen::kDefaultHeight);
+        std::min(static_cast<float>(Screen::width()) / static_cast<float>(Screen::kDefaultWidth),
+                 static_cast<float>(Screen::height()) / static_cast<float>(Screen::kDefaultHeight));
     auto at = [k](Vec2 pos, float w, float h) { return Rect{pos.x * k, pos.y * k, w * k, h * k}; };
     const float H = static_cast<float>(s->maxHealth), X = static_cast<float>(s->maxExp);
     gui.drawTexture(

@@ -203,6 +203,7 @@ ObjectTemplate playerTemplate() {
                               root.addComponent<WalkerGait>().model = Ref<GameObject>(model);
                               auto& bars = root.addComponent<HealthBarC>();
                               bars.player = Ref<GameObject>(root);
+                              bars.maxHpBar.clear(); // the yard's canvas draws the frame
                               bars.textStyle.fontSize = 26;
                               bars.textStyle.alignment = TextAnchor::MiddleCenter;
                               bars.hpTextStyle.fontSize = 14;
@@ -659,10 +660,19 @@ void buildHud(MountActivator& activator, PetWhistle& whistle) {
     using namespace uikit;
     content::defineYardSprites();
     GameObject& ui = canvas("YardCanvas");
-    // The rider's name over the bars.
+    // The bars' frame is drawn here rather than by HealthBarC (at its place,
+    // 20, 20, 310 x 115), so that the rider chosen in the menu, left of the
+    // bars, and the name over them show on it and under the bars.
+    content::defineFrontEndSprites();
+    picture(ui, "BarsFrame", {{0.0f, 1.0f}, {175, -77.5f}, {310, 115}}, "hud_frame");
+    // The experience bar's track, so an empty bar still reads as one.
+    picture(ui, "ExpTrack", {{0.0f, 1.0f}, {232, -98}, {160, 8}}, "rect", {1, 1, 1, 0.12f});
+    const int rider = std::clamp(Prefs::getInt(prefs::Player), 0, 2);
+    picture(ui, "RiderPortrait", {{0.0f, 1.0f}, {105, -67}, {70, 70}},
+            "rider_" + std::to_string(rider + 1));
     std::string name = Prefs::getString(prefs::JockeyName);
     if (name.empty()) name = "Jockey";
-    label(ui, "RiderName", name, {{0.0f, 1.0f}, {175, -152}, {310, 30}}, 24, colours::gold,
+    label(ui, "RiderName", name, {{0.0f, 1.0f}, {232, -35}, {160, 26}}, 20, colours::gold,
           TextAnchor::MiddleLeft);
     label(ui, "Help",
           "WASD walk  Shift sprint  Space jump  E ride  Q whistle  F swing  P aim  Esc cursor",
@@ -673,7 +683,7 @@ void buildHud(MountActivator& activator, PetWhistle& whistle) {
     activator.prompt = Ref<Text>(prompt);
 
     // The pet's bar, shown once the dog has come.
-    GameObject& pet = panel(ui, "PetPanel", {{0.0f, 1.0f}, {135, -195}, {230, 44}});
+    GameObject& pet = panel(ui, "PetPanel", {{0.0f, 1.0f}, {135, -169}, {230, 44}});
     whistle.petName =
         Ref<Text>(label(pet, "PetName", "Dog", {{0.0f, 0.5f}, {45, 0}, {80, 36}}, 18));
     Image& fill = picture(pet, "PetHealthFill", {{0.0f, 0.5f}, {150, 0}, {130, 14}}, "rect",
