@@ -30,6 +30,11 @@ Vec3 normalizedOrZero(const Vec3& v) {
 bool tagged(const GameObject& g, std::string_view tag) {
     return g.compareTag(tag);
 }
+// The speed keys step the speed per frame, and the steps add up in floats:
+// forty steps of 0.15 from 9 fall a hair short of 15, and twenty of 0.1 from
+// 6 end a hair above 4, which would cost a frame more at top speed and one
+// step too many below the easy speed. A speed this close to a limit is at it.
+constexpr float kSpeedRounding = 1e-3f;
 } // namespace
 
 void MountControllerC::awake() {
@@ -119,12 +124,12 @@ void MountControllerC::update() {
         setAnimatorBool("Faster", true);
         Stamina -= 2.0f * dt;
         s += 0.15f; // per frame, as the mount always did
-        if (s >= MaxRunSpeed) s = MaxRunSpeed;
+        if (s >= MaxRunSpeed - kSpeedRounding) s = MaxRunSpeed;
         setSpeed(s);
     } else if (VirtualInput::getKey(KeyCode::E)) {
         setAnimatorBool("Faster", false);
         setAnimatorBool("run", false);
-        if (s > EasySpeed) setSpeed(s - 0.1f);
+        if (s > EasySpeed + kSpeedRounding) setSpeed(s - 0.1f);
     } else if (VirtualInput::getKeyUp(KeyCode::E)) {
         setAnimatorBool("run", true);
     } else if (s != runSpeed && !boost) {

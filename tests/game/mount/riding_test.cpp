@@ -61,7 +61,7 @@ TEST_F(RidingTest, SpeedKeysRampEaseAndReturnToCruising) {
     EXPECT_FLOAT_EQ(mount->Stamina, 50.0f);
     hold(KeyCode::P, true);
     frames(40);
-    EXPECT_NEAR(mount->speed(), 15.0f, 1e-3f) << "0.15 per frame from 9";
+    EXPECT_FLOAT_EQ(mount->speed(), 15.0f) << "0.15 per frame from 9: top speed at frame 40";
     EXPECT_NEAR(mount->Stamina, 50.0f - 2.0f * 40.0f / 60.0f, 0.05f);
     EXPECT_TRUE(animator->getBool("Faster"));
     EXPECT_TRUE(effect->activeSelf());
@@ -95,6 +95,26 @@ TEST_F(RidingTest, EasingAtCruisingChangesOnlyTheAnimator) {
     hold(KeyCode::E, false);
     frames(1);
     EXPECT_TRUE(animator->getBool("run"));
+}
+
+TEST_F(RidingTest, HoldingEEasesDownToTheEasySpeedAndNoFurther) {
+    struct Case {
+        float runSpeed, easySpeed;
+        int frames; // 0.1 a frame from cruising
+    };
+    for (const Case c : {Case{9, 7, 20}, Case{6, 4, 20}, Case{10, 8.5f, 15}}) {
+        SCOPED_TRACE(testing::Message() << c.runSpeed << " to " << c.easySpeed);
+        mount->runSpeed = c.runSpeed;
+        mount->EasySpeed = c.easySpeed;
+        mount->setSpeed(c.runSpeed);
+        hold(KeyCode::E, true);
+        frames(c.frames);
+        EXPECT_NEAR(mount->speed(), c.easySpeed, 1e-4f);
+        frames(30);
+        EXPECT_NEAR(mount->speed(), c.easySpeed, 1e-4f) << "it stays there while E is held";
+        hold(KeyCode::E, false);
+        frames(1);
+    }
 }
 
 TEST_F(RidingTest, ABoostHoldsTopSpeedForFiveSecondsEvenWhileEasing) {
