@@ -14,10 +14,6 @@ namespace content {
 
 namespace {
 
-// How far (in pixels of the usual view) a coarser level's surface may stray
-// from the full one before it is drawn.
-constexpr float kLodPixels = 0.75f;
-
 // A part placed in the build pose's model space, ready to measure.
 struct Placed {
     ShapePart::Kind kind;
@@ -427,7 +423,7 @@ CreatureMesh buildCreature(const ShapeDef& def, const Pose* posePtr, const Pose*
     // The mesher's surface is finer than any view needs: level 0 is already
     // simplified (to a fraction of a cell), the others much further. Each
     // coarser level takes over where its largest departure from the surface
-    // looks smaller than kLodPixels in the usual view.
+    // looks smaller than def.lodPixels in the usual view.
     Mesh raw(def.name + " raw");
     raw.set(positions, normals, uvs, indices);
     raw.setSkin(std::move(skin));
@@ -458,8 +454,8 @@ CreatureMesh buildCreature(const ShapeDef& def, const Pose* posePtr, const Pose*
             out.mesh = std::move(mesh);
             continue;
         }
-        from =
-            std::max(from, departure * extent * SkinnedMeshRenderer::kLodFocalPixels / kLodPixels);
+        from = std::max(from, departure * extent * SkinnedMeshRenderer::kLodFocalPixels /
+                                  std::max(def.lodPixels, 0.01f));
         out.lods.push_back({std::move(mesh), from});
     }
     if (!out.mesh) out.mesh = std::make_shared<Mesh>(std::move(raw));

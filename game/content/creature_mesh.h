@@ -55,6 +55,10 @@ struct ShapeDef {
     bool flatSoles = true; // cut at y = 0 (in the rest pose), so feet stand flat
     float uvRepeat = 2.0f; // pattern repeats around a limb or the body
     int patternAxis = 1;   // the model axis v runs along (1: up, 2: forwards)
+    // How far a coarser level's surface may stray from the full one, in
+    // pixels of the usual view, before that level is drawn. A surface whose
+    // pattern is seen up close takes less: simplifying bends its pattern.
+    float lodPixels = 0.75f;
 };
 
 struct CreatureMesh {

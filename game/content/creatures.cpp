@@ -602,6 +602,7 @@ ShapeDef riderShape() {
     a.def.skeleton = Skeleton("jockey");
     a.def.cell = 0.016f;
     a.def.uvRepeat = 2.0f;
+    a.def.lodPixels = 0.3f; // the silks' stripes and checks bend sooner than the shape
     a.bone("Root", nullptr, {0, 0, 0});
     a.bone("Pelvis", "Root", {0, 0.95f, 0});
     a.bone("Spine", "Pelvis", {0, 1.1f, 0});
