@@ -9,7 +9,9 @@ void GlobalConditionC::start() {
 }
 
 void GlobalConditionC::update() {
-    if (keepUpdate) check();
+    // Once passed and on its way out, it has run its action: a check from the
+    // start and one in the same frame must not act twice.
+    if (keepUpdate && !gameObject().isDestroying()) check();
 }
 
 bool GlobalConditionC::check() {

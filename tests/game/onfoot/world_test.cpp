@@ -306,7 +306,8 @@ TEST_F(WorldTest, GlobalConditionActionsAndTheirEdges) {
     }
 
     // A value of 0 passes at once, before the first frame; an already active
-    // Enable target hears the message again.
+    // Enable target hears the message again, once, though the condition is
+    // also checked every frame.
     GameObject& target = createObject("Active");
     auto& spy = target.addComponent<Spy>();
     GameObject& host = createObject("AtOnce");
@@ -316,8 +317,9 @@ TEST_F(WorldTest, GlobalConditionActionsAndTheirEdges) {
     c.eventAction = EvAction::Enable;
     c.targetObject = Ref<GameObject>(target);
     c.sendMsgTo = "Open";
+    c.keepUpdate = true;
     frames(1);
-    EXPECT_EQ(spy.heard, 1);
+    EXPECT_EQ(spy.heard, 1) << "passed once, gone at the frame's end";
     EXPECT_EQ(findObject("AtOnce"), nullptr);
 
     // A counter outside the table is refused with a line, never read.
