@@ -1,6 +1,7 @@
 #include "game/onfoot/health_bar_c.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/screen.h"
@@ -9,6 +10,14 @@
 #include "game/kit/character_status_c.h"
 
 using namespace engine;
+
+namespace {
+// A bar of a value whose maximum is 0 has no width to draw (it would be
+// infinite, or undefined at 0 of 0): it shows empty.
+float drawable(float width) {
+    return std::isfinite(width) ? width : 0.0f;
+}
+} // namespace
 
 std::string HealthBarC::general(double value) {
     char buf[32];
@@ -36,13 +45,15 @@ void HealthBarC::onGui(Gui& gui) {
         at(maxHpBarPosition, static_cast<float>(maxHpBarWidth), static_cast<float>(maxHpBarHeigh)),
         maxHpBar);
     // Health and experience times 100 are whole numbers before the division.
-    gui.drawTexture(at(hpBarPosition, barMultiply * (static_cast<float>(s->health * 100) / H),
+    gui.drawTexture(at(hpBarPosition,
+                       drawable(barMultiply * (static_cast<float>(s->health * 100) / H)),
                        static_cast<float>(barHeight)),
                     hpBar);
-    gui.drawTexture(at(mpBarPosition, (s->mana * 100.0f / s->maxMana) * barMultiply,
+    gui.drawTexture(at(mpBarPosition, drawable((s->mana * 100.0f / s->maxMana) * barMultiply),
                        static_cast<float>(barHeight)),
                     mpBar);
-    gui.drawTexture(at(expBarPosition, barMultiply * (static_cast<float>(s->exp * 100) / X),
+    gui.drawTexture(at(expBarPosition,
+                       drawable(barMultiply * (static_cast<float>(s->exp * 100) / X)),
                        static_cast<float>(expBarHeight)),
                     expBar);
     GuiStyle ts = textStyle, hs = hpTextStyle;

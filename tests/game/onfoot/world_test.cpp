@@ -368,6 +368,13 @@ TEST_F(WorldTest, HealthBarsDrawAtTheirPlacesAndLabelTheValues) {
     s.health = 150;
     frames(1);
     EXPECT_FLOAT_EQ(gui.records(GuiRecord::Kind::Texture)[1].rect.width, 240.0f);
+    // A maximum of 0 draws that bar empty rather than of no defined width.
+    s.maxMana = 0.0f;
+    s.mana = 0.0f;
+    s.maxExp = 0;
+    frames(1);
+    EXPECT_EQ(gui.records(GuiRecord::Kind::Texture)[2].rect.width, 0.0f) << "mana 0 of 0";
+    EXPECT_EQ(gui.records(GuiRecord::Kind::Texture)[3].rect.width, 0.0f) << "experience 30 of 0";
     // Without a player nothing is drawn.
     destroyImmediate(p);
     frames(1);
