@@ -20,6 +20,10 @@ ClipPlayer* PlayerAnimationC::clips() const {
     return m ? m->getComponent<ClipPlayer>() : nullptr;
 }
 
+void PlayerAnimationC::awake() {
+    if (auto* attack = getComponent<CharacterAttackC>()) attack->useGraph = false;
+}
+
 void PlayerAnimationC::start() {
     takeModel();
     if (auto* attack = getComponent<CharacterAttackC>()) attack->useGraph = false;

@@ -4,7 +4,8 @@
 // 0.2 seconds while the player is on the ground. The run and walk buttons
 // change how fast the run and strafe clips play, not how fast the player
 // goes. It tells the attack component, before the first frame, that this
-// character is animated through legacy clips.
+// character is animated through legacy clips (already when it is created, so
+// that the movement controller reads it whatever order they start in).
 //
 // UpperBodyAnimationMixC restricts a list of clips to the upper body once,
 // before the first frame, so that they can play over the walking clips.
@@ -38,6 +39,7 @@ class PlayerAnimationC : public engine::Component {
     engine::Ref<engine::GameObject> player;
     engine::Ref<engine::GameObject> mainModel;
 
+    void awake() override;
     void start() override;
     void update() override;
 

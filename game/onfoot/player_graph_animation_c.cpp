@@ -9,6 +9,10 @@
 
 using namespace engine;
 
+void PlayerGraphAnimationC::awake() {
+    if (auto* attack = getComponent<CharacterAttackC>()) attack->useGraph = true;
+}
+
 void PlayerGraphAnimationC::start() {
     player = Ref<GameObject>(gameObject());
     auto* attack = getComponent<CharacterAttackC>();

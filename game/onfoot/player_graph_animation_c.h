@@ -4,7 +4,9 @@
 // mirrors the attack component's flinch, R toggles "isRunning" and J plays
 // the jump state. It also gives the attack, status and inventory a few small
 // operations for playing states. It tells the attack component, before the
-// first frame, that this character is animated through an animator.
+// first frame, that this character is animated through an animator (already
+// when it is created, so that the movement controller reads it whatever order
+// they start in).
 
 #include <string>
 #include <string_view>
@@ -33,6 +35,7 @@ class PlayerGraphAnimationC : public engine::Component {
     engine::Ref<engine::GameObject> mainModel;
     engine::Ref<engine::CharacterController> controller;
 
+    void awake() override;
     void start() override;
     void update() override;
 

@@ -14,6 +14,7 @@ struct LegacyFixture : ::testing::Test {
     ClipPlayer* clips = nullptr;
     PlayerAnimationC* anim = nullptr;
     CharacterAttackC* attack = nullptr;
+    PlayerInputControllerC* input = nullptr;
     std::unique_ptr<ScriptedInput> keys;
     void SetUp() override {
         VirtualInput::reset();
@@ -24,10 +25,13 @@ struct LegacyFixture : ::testing::Test {
         player->addComponent<CharacterController>(0.35f, 1.8f).setCenter({0, 0.9f, 0});
         player->addComponent<CharacterMotor>();
         clips = &player->addComponent<ClipPlayer>();
-        for (const char* c : {"idle", "run", "right", "left", "back", "hurt", "dj"})
+        for (const char* c : {"idle", "run", "right", "left", "back", "hurt", "dj", "roll"})
             clips->addClip(AnimationClip::create(c, 1.0f, WrapMode::Loop));
         attack = &player->addComponent<CharacterAttackC>();
         attack->useGraph = true;
+        // The movement controller before the driver: it must still learn the driver's path.
+        input = &player->addComponent<PlayerInputControllerC>();
+        input->mainModel = Ref<GameObject>(*player);
         anim = &player->addComponent<PlayerAnimationC>();
         anim->hurt = "hurt";
         anim->doubleJump = "dj";
@@ -57,6 +61,7 @@ struct LegacyFixture : ::testing::Test {
 
 TEST_F(LegacyFixture, SetUpTellsTheAttackAndSetsSpeedsAndLayers) {
     EXPECT_FALSE(attack->useGraph) << "legacy clips";
+    EXPECT_FALSE(input->useGraph) << "the controller takes the driver's path, whatever the order";
     EXPECT_FLOAT_EQ(clips->state("run")->speed, 1.5f);
     EXPECT_FLOAT_EQ(clips->state("left")->speed, 1.5f);
     EXPECT_FLOAT_EQ(clips->state("back")->speed, 0.8f);
@@ -70,6 +75,10 @@ TEST_F(LegacyFixture, SetUpTellsTheAttackAndSetsSpeedsAndLayers) {
     anim->DoubleJumpAnimation();
     EXPECT_EQ(clips->state("dj")->layer, 2);
     EXPECT_TRUE(clips->isPlaying("dj"));
+    // A roll plays its clip on the model's clip player, on layer 18.
+    input->startSequence(input->DodgeRoll("roll"));
+    EXPECT_EQ(clips->state("roll")->layer, 18);
+    EXPECT_TRUE(clips->isPlaying("roll"));
 }
 
 TEST_F(LegacyFixture, StickChoosesTheClipSidewaysFirstWithADeadBand) {
