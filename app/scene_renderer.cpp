@@ -892,7 +892,7 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const engine::
         shadowMap_.drawn(shadowMap_.rectOf(c->centre, c->radius));
     drawCasters(frustum, shadowInstanceVbo_);
     // The creatures cast too, bent as they are this frame.
-    skinned_.drawDepth(fit.lightViewProj, camera.transform().position());
+    skinned_.drawDepth(fit.lightViewProj, camera.transform().position(), fit.texelMetres);
     for (const engine::Vec4& sphere : skinned_.drawnSpheres())
         shadowMap_.drawn(shadowMap_.rectOf(engine::Vec3(sphere), sphere.w));
     shadowMap_.end();

@@ -214,7 +214,8 @@ void SkinnedRenderer::setInstanceAttributes(std::size_t first) {
 }
 
 bool SkinnedRenderer::prepare(const engine::Mat4& viewProj, const engine::Vec3& eye,
-                              bool seeThrough, bool forShadow) {
+                              bool seeThrough, float shadowTexel) {
+    const bool forShadow = shadowTexel > 0.0f;
     if (forShadow) drawnSpheres_.clear();
     if (renderers_.empty()) return false;
     const auto& renderers = renderers_;
@@ -237,13 +238,10 @@ bool SkinnedRenderer::prepare(const engine::Mat4& viewProj, const engine::Vec3& 
         if (!frustum.visible(c, radius)) continue;
         const float distance =
             (glm::distance(c, eye) * lodPerMetre_ + lodBase_) / std::max(scale, 1e-3f);
-        // A shadow needs no more than the first coarser level, nor more than
-        // the level seen at that distance (the coarsest loses the rider's
-        // shading of itself up close).
+        // A shadow needs no more than the level seen at that distance, nor
+        // detail finer than the map's texels.
         const std::shared_ptr<engine::Mesh>& mesh =
-            forShadow && !r->lods().empty() && r->lods().front().mesh
-                ? r->meshAt(std::max(distance, r->lods().front().fromDistance))
-                : r->meshAt(distance);
+            r->meshAt(distance, shadowTexel * kShadowDeparture / std::max(scale, 1e-3f));
         GpuMesh* gm = gpuMesh(mesh);
         if (!gm) continue;
         if (forShadow) drawnSpheres_.emplace_back(c, radius);
@@ -343,7 +341,7 @@ void SkinnedRenderer::drawGroups(const TextureLookup* texture) {
 }
 
 void SkinnedRenderer::draw(const SceneLight& light, bool seeThrough, const TextureLookup& texture) {
-    if (!prepare(light.viewProj, light.eye, seeThrough, false)) return;
+    if (!prepare(light.viewProj, light.eye, seeThrough, 0.0f)) return;
     const int shadowed = light.shadowMap ? 1 : 0;
     const GLuint program = litPrograms_[shadowed];
     glUseProgram(program);
@@ -368,8 +366,9 @@ void SkinnedRenderer::draw(const SceneLight& light, bool seeThrough, const Textu
     glDepthMask(GL_TRUE);
 }
 
-void SkinnedRenderer::drawDepth(const engine::Mat4& viewProj, const engine::Vec3& eye) {
-    if (!prepare(viewProj, eye, false, true)) return;
+void SkinnedRenderer::drawDepth(const engine::Mat4& viewProj, const engine::Vec3& eye,
+                                float texelMetres) {
+    if (!prepare(viewProj, eye, false, std::max(texelMetres, 1e-6f))) return;
     glUseProgram(depthProgram_);
     glUniformMatrix4fv(glGetUniformLocation(depthProgram_, "uViewProj"), 1, GL_FALSE,
                        &viewProj[0][0]);

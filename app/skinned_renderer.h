@@ -39,9 +39,10 @@ class SkinnedRenderer {
     // The see-through pass draws only objects whose material colour is less
     // than opaque (ghosts), blended and without writing depth.
     void draw(const SceneLight& light, bool seeThrough, const TextureLookup& texture);
-    // Depth only from another point of view (a light's, for shadows): binds
-    // its own program; the caller keeps its framebuffer and depth state.
-    void drawDepth(const engine::Mat4& viewProj, const engine::Vec3& eye);
+    // Depth only from another point of view (a light's, for shadows), into a
+    // map of `texelMetres` texels: binds its own program; the caller keeps
+    // its framebuffer and depth state.
+    void drawDepth(const engine::Mat4& viewProj, const engine::Vec3& eye, float texelMetres);
     // The view the levels of detail are chosen for (the camera and the height
     // of its viewport in pixels), until the next call.
     void setDetailView(const engine::Camera& camera, float viewportHeight);
@@ -71,10 +72,12 @@ class SkinnedRenderer {
         std::vector<InstanceData> instances;
     };
 
-    // Groups what the view sees; `forShadow` draws every creature at its
-    // first coarser level or a coarser one (for depth from the sun).
+    // Groups what the view sees; for depth from the sun (`shadowTexel`, the
+    // map's texel in metres, above 0) each creature takes the coarsest level
+    // that strays from its surface by less than kShadowDeparture texels.
     bool prepare(const engine::Mat4& viewProj, const engine::Vec3& eye, bool seeThrough,
-                 bool forShadow);
+                 float shadowTexel);
+    static constexpr float kShadowDeparture = 0.75f;
     void drawGroups(const TextureLookup* texture);
     GpuMesh* gpuMesh(const std::shared_ptr<engine::Mesh>& mesh);
     void setInstanceAttributes(std::size_t first);

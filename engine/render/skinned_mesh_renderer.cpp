@@ -16,10 +16,10 @@ void SkinnedMeshRenderer::setSkinnedMesh(std::shared_ptr<Mesh> mesh) {
     mesh_ = std::move(mesh);
 }
 
-const std::shared_ptr<Mesh>& SkinnedMeshRenderer::meshAt(float distance) const {
+const std::shared_ptr<Mesh>& SkinnedMeshRenderer::meshAt(float distance, float departure) const {
     const std::shared_ptr<Mesh>* best = &mesh_;
     for (const Lod& l : lods_)
-        if (l.mesh && distance >= l.fromDistance) best = &l.mesh;
+        if (l.mesh && (distance >= l.fromDistance || l.departure <= departure)) best = &l.mesh;
     return *best;
 }
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -45,11 +46,16 @@ class SkinnedMeshRenderer : public MeshRenderer {
     struct Lod {
         std::shared_ptr<Mesh> mesh;
         float fromDistance = 0.0f;
+        // The most it strays from the full surface, in the mesh's units
+        // (unknown unless given: then it is chosen by distance alone).
+        float departure = std::numeric_limits<float>::infinity();
     };
     void setLods(std::vector<Lod> lods) { lods_ = std::move(lods); }
     const std::vector<Lod>& lods() const { return lods_; }
-    // The mesh to draw seen from `distance` metres.
-    const std::shared_ptr<Mesh>& meshAt(float distance) const;
+    // The mesh to draw seen from `distance` metres, or a coarser one that
+    // strays from the full surface by no more than `departure` metres (where
+    // the detail cannot show, as in a shadow map of coarse texels).
+    const std::shared_ptr<Mesh>& meshAt(float distance, float departure = 0.0f) const;
 
     void setPalette(const std::vector<Mat4>& palette);
     const std::vector<Mat4>& palette() const { return palette_; }

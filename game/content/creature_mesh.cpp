@@ -454,9 +454,10 @@ CreatureMesh buildCreature(const ShapeDef& def, const Pose* posePtr, const Pose*
             out.mesh = std::move(mesh);
             continue;
         }
-        from = std::max(from, departure * extent * SkinnedMeshRenderer::kLodFocalPixels /
+        const float strays = departure * extent;
+        from = std::max(from, strays * SkinnedMeshRenderer::kLodFocalPixels /
                                   std::max(def.lodPixels, 0.01f));
-        out.lods.push_back({std::move(mesh), from});
+        out.lods.push_back({std::move(mesh), from, strays});
     }
     if (!out.mesh) out.mesh = std::make_shared<Mesh>(std::move(raw));
     out.milliseconds =

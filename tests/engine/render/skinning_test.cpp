@@ -101,9 +101,13 @@ TEST(Skinning, LevelsOfDetailSwitchByDistance) {
     auto near = std::make_shared<Mesh>("near"), mid = std::make_shared<Mesh>("mid"),
          far = std::make_shared<Mesh>("far");
     SkinnedMeshRenderer r(near, nullptr);
-    r.setLods({{mid, 20.0f}, {far, 60.0f}});
+    r.setLods({{mid, 20.0f, 0.01f}, {far, 60.0f, 0.03f}});
     EXPECT_EQ(r.meshAt(0.0f), near);
     EXPECT_EQ(r.meshAt(25.0f), mid);
     EXPECT_EQ(r.meshAt(100.0f), far);
+    // Where a departure of its size cannot show, a coarser level at any distance.
+    EXPECT_EQ(r.meshAt(0.0f, 0.01f), mid);
+    EXPECT_EQ(r.meshAt(0.0f, 0.05f), far);
+    EXPECT_EQ(r.meshAt(100.0f, 0.001f), far);
     EXPECT_EQ(r.tints[3], Color::white());
 }
