@@ -59,15 +59,20 @@ void HitOnpoint::setBool(const char* name, bool value) {
 }
 
 void HitOnpoint::update() {
+    // Paused: no pick, and a rush under way waits. Its per-frame step would
+    // otherwise carry on, and the slow motion at its arrival would start the
+    // paused race again behind the pause panel.
+    if (Time::timeScale() == 0.0f) return;
     // 1. Pick: touch 0 just began (a click counts as a touch).
     if (VirtualInput::touchCount() >= 1 && GetTarget) {
         const Touch touch = VirtualInput::getTouch(0);
         Camera* camera = Camera::main();
         if (touch.phase == TouchPhase::Began && camera) {
             const Ray ray = camera->screenPointToRay(touch.position);
-            hit = Physics::raycast(ray.origin, ray.direction, Physics::kInfinity, kAllLayers,
-                                   QueryTriggers::Collide);
-            if (Collider* c = hit.collider.get(); c && targetable(*c)) {
+            const RaycastHit struck = Physics::raycast(
+                ray.origin, ray.direction, Physics::kInfinity, kAllLayers, QueryTriggers::Collide);
+            if (Collider* c = struck.collider.get(); c && targetable(*c)) {
+                hit = struck; // a miss leaves the last pick's hit as it was
                 target_ = Ref<GameObject>(c->gameObject());
                 showGameButtons(false);
                 AttackLeft -= 1;

@@ -2,7 +2,8 @@
 // The targeted attack: tap (or click) an enemy and the rider rushes at it,
 // the view cuts to an attack camera circling in slow motion, the hit lands
 // with its effect and sound, and the enemy dies for bonus points. Each
-// attack spends one of the attacks kept under "Atk".
+// attack spends one of the attacks kept under "Atk". While the race is paused
+// nothing is picked and a rush under way waits.
 //
 // installDeathRules() gives every character's death this game's
 // consequences: the player's death loses the race, an enemy's pays a score.

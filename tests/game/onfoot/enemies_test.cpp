@@ -410,6 +410,46 @@ TEST_F(EnemiesTest, ATappedEnemyIsRushedKilledInSlowMotionAndPaysItsBonus) {
     EXPECT_FALSE(popped);
 }
 
+TEST_F(EnemiesTest, APausedRaceNeitherPicksNorRushes) {
+    GameObject& cam = object("Camera", {0, 2, -10});
+    cam.setTag("MainCamera");
+    cam.addComponent<Camera>();
+    GameObject& rider = object("Rider");
+    HitOnpoint& attack = rider.addComponent<HitOnpoint>();
+    GameObject& boar = character("Boar", "Enemy", {0, 0, 60});
+    GameObject& marker = object("AITarget");
+    marker.transform().setParent(&boar.transform(), false);
+    boar.addComponent<PatrollingEnemyAIC>().aiTarget = Ref<GameObject>(marker);
+    boar.getComponent<PatrollingEnemyAIC>()->sightRange = 0.0f; // it stands still
+    frames(1);
+    const Vec3 screen =
+        Camera::main()->worldToScreenPoint(boar.transform().position() + Vec3(0, 0.3f, 0));
+    auto tap = [&] {
+        VirtualInput::touchBegan(0, {screen.x, screen.y});
+        frames(1);
+        VirtualInput::touchEnded(0, {screen.x, screen.y});
+        frames(1);
+    };
+    Time::setTimeScale(0.0f);
+    tap();
+    EXPECT_TRUE(attack.GetTarget) << "a tap on the paused race picks nothing";
+    EXPECT_FALSE(attack.Attack);
+
+    Time::setTimeScale(1.0f);
+    tap();
+    ASSERT_TRUE(attack.Attack);
+    const Vec3 at = rider.transform().position();
+    Time::setTimeScale(0.0f);
+    frames(30);
+    EXPECT_EQ(rider.transform().position(), at) << "the rush waits for the race";
+    EXPECT_TRUE(attack.Attack);
+    EXPECT_EQ(Time::timeScale(), 0.0f) << "still paused";
+    Time::setTimeScale(1.0f);
+    frames(30);
+    EXPECT_FALSE(attack.Attack) << "and arrives once the race goes on";
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
+}
+
 TEST_F(EnemiesTest, ThePlayersDeathLosesTheRace) {
     installDeathRules();
     GameObject& race = object("Race");
