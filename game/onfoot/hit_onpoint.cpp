@@ -1,5 +1,6 @@
 #include "game/onfoot/hit_onpoint.h"
 
+#include <optional>
 #include <string>
 
 #include "engine/animation/animator.h"
@@ -13,6 +14,7 @@
 #include "engine/services/preferences.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/ui_system.h"
 #include "game/frontend/prefs_keys.h"
 #include "game/kit/character_status_c.h"
 #include "game/kit/patrolling_enemy_ai_c.h"
@@ -45,6 +47,23 @@ void HitOnpoint::start() {
     if (Text* t = AttackLeftText.get()) t->setText(std::to_string(AttackLeft));
 }
 
+std::optional<Vec2> HitOnpoint::tapThisFrame() {
+    if (VirtualInput::touchCount() >= 1) {
+        const Touch touch = VirtualInput::getTouch(0);
+        if (touch.phase == TouchPhase::Began) return touch.position;
+        return std::nullopt;
+    }
+    // No finger down: the mouse's left button taps where the pointer is,
+    // unless the press is on the interface (a button over an enemy is the
+    // button's) or the pointer is locked to steering.
+    if (!VirtualInput::getMouseButtonDown(0) ||
+        VirtualInput::cursorLockState() == CursorLockMode::Locked)
+        return std::nullopt;
+    const Vec2 at = VirtualInput::mousePosition();
+    if (const UiSystem* ui = UiSystem::find(); ui && ui->isPointerOverUi(at)) return std::nullopt;
+    return at;
+}
+
 GameObject* HitOnpoint::targetObject() const {
     return target_.get();
 }
@@ -63,12 +82,12 @@ void HitOnpoint::update() {
     // otherwise carry on, and the slow motion at its arrival would start the
     // paused race again behind the pause panel.
     if (Time::timeScale() == 0.0f) return;
-    // 1. Pick: touch 0 just began (a click counts as a touch).
-    if (VirtualInput::touchCount() >= 1 && GetTarget) {
-        const Touch touch = VirtualInput::getTouch(0);
+    // 1. Pick: touch 0 just began, or a click on the course.
+    if (GetTarget) {
+        const std::optional<Vec2> tap = tapThisFrame();
         Camera* camera = Camera::main();
-        if (touch.phase == TouchPhase::Began && camera) {
-            const Ray ray = camera->screenPointToRay(touch.position);
+        if (tap && camera) {
+            const Ray ray = camera->screenPointToRay(*tap);
             const RaycastHit struck = Physics::raycast(
                 ray.origin, ray.direction, Physics::kInfinity, kAllLayers, QueryTriggers::Collide);
             if (Collider* c = struck.collider.get(); c && targetable(*c)) {

@@ -9,6 +9,7 @@
 // consequences: the player's death loses the race, an enemy's pays a score.
 
 #include <memory>
+#include <optional>
 
 #include "engine/core/engine.h"
 #include "engine/physics/collision.h"
@@ -46,6 +47,9 @@ class HitOnpoint : public engine::Component {
     void Rearm();
 
   private:
+    // Where a tap came down this frame: touch 0 as it began, else (no finger
+    // down) a left click off the interface.
+    static std::optional<engine::Vec2> tapThisFrame();
     engine::Sequence waitForAtatck();
     engine::GameObject* targetObject() const;
     void showGameButtons(bool on);

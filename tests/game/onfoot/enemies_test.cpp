@@ -14,6 +14,7 @@
 #include "engine/render/camera.h"
 #include "engine/services/preferences.h"
 #include "engine/ui/text.h"
+#include "game/content/ui_kit.h"
 #include "game/frontend/prefs_keys.h"
 #include "game/kit/character_status_c.h"
 #include "game/kit/patrolling_enemy_ai_c.h"
@@ -410,24 +411,41 @@ TEST_F(EnemiesTest, ATappedEnemyIsRushedKilledInSlowMotionAndPaysItsBonus) {
     EXPECT_FALSE(popped);
 }
 
-TEST_F(EnemiesTest, APausedRaceNeitherPicksNorRushes) {
-    GameObject& cam = object("Camera", {0, 2, -10});
+namespace {
+// A rider with the attack behind the main camera, and a standing boar 60 m
+// ahead that may be picked; `onBoar` is where it shows on the screen.
+struct AttackRig {
+    GameObject* rider = nullptr;
+    HitOnpoint* attack = nullptr;
+    Vec2 onBoar{0.0f};
+};
+AttackRig attackRig(EnemiesTest& t) {
+    GameObject& cam = t.object("Camera", {0, 2, -10});
     cam.setTag("MainCamera");
     cam.addComponent<Camera>();
-    GameObject& rider = object("Rider");
-    HitOnpoint& attack = rider.addComponent<HitOnpoint>();
-    GameObject& boar = character("Boar", "Enemy", {0, 0, 60});
-    GameObject& marker = object("AITarget");
+    AttackRig rig;
+    rig.rider = &t.object("Rider");
+    rig.attack = &rig.rider->addComponent<HitOnpoint>();
+    GameObject& boar = t.character("Boar", "Enemy", {0, 0, 60});
+    GameObject& marker = t.object("AITarget");
     marker.transform().setParent(&boar.transform(), false);
     boar.addComponent<PatrollingEnemyAIC>().aiTarget = Ref<GameObject>(marker);
     boar.getComponent<PatrollingEnemyAIC>()->sightRange = 0.0f; // it stands still
-    frames(1);
+    t.frames(1);
     const Vec3 screen =
         Camera::main()->worldToScreenPoint(boar.transform().position() + Vec3(0, 0.3f, 0));
+    rig.onBoar = {screen.x, screen.y};
+    return rig;
+}
+} // namespace
+
+TEST_F(EnemiesTest, APausedRaceNeitherPicksNorRushes) {
+    const AttackRig rig = attackRig(*this);
+    HitOnpoint& attack = *rig.attack;
     auto tap = [&] {
-        VirtualInput::touchBegan(0, {screen.x, screen.y});
+        VirtualInput::touchBegan(0, rig.onBoar);
         frames(1);
-        VirtualInput::touchEnded(0, {screen.x, screen.y});
+        VirtualInput::touchEnded(0, rig.onBoar);
         frames(1);
     };
     Time::setTimeScale(0.0f);
@@ -438,16 +456,47 @@ TEST_F(EnemiesTest, APausedRaceNeitherPicksNorRushes) {
     Time::setTimeScale(1.0f);
     tap();
     ASSERT_TRUE(attack.Attack);
-    const Vec3 at = rider.transform().position();
+    const Vec3 at = rig.rider->transform().position();
     Time::setTimeScale(0.0f);
     frames(30);
-    EXPECT_EQ(rider.transform().position(), at) << "the rush waits for the race";
+    EXPECT_EQ(rig.rider->transform().position(), at) << "the rush waits for the race";
     EXPECT_TRUE(attack.Attack);
     EXPECT_EQ(Time::timeScale(), 0.0f) << "still paused";
     Time::setTimeScale(1.0f);
     frames(30);
     EXPECT_FALSE(attack.Attack) << "and arrives once the race goes on";
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
+}
+
+TEST_F(EnemiesTest, AClickPicksLikeATapButNotThroughTheInterfaceNorBesideAFinger) {
+    struct Case {
+        const char* what;
+        bool cover;  // an interface panel that catches presses lies over the boar
+        bool finger; // a finger is already down elsewhere
+        bool locked; // the pointer is locked
+        bool picks;
+    };
+    for (const Case c : {Case{"a click on the boar", false, false, false, true},
+                         Case{"a click on a panel over it", true, false, false, false},
+                         Case{"a click while a finger is down", false, true, false, false},
+                         Case{"a click with the pointer locked", false, false, true, false}}) {
+        SCOPED_TRACE(c.what);
+        clearScene();
+        VirtualInput::reset();
+        const AttackRig rig = attackRig(*this);
+        if (c.cover) uikit::cover(uikit::canvas("Pause"), "Shade", uikit::colours::shade);
+        if (c.finger) {
+            VirtualInput::touchBegan(0, {5, 5});
+            frames(2); // held, no longer just begun
+        }
+        if (c.locked) VirtualInput::setCursorLockState(CursorLockMode::Locked);
+        VirtualInput::setMousePosition(rig.onBoar);
+        VirtualInput::setMouseButton(0, true);
+        frames(1);
+        VirtualInput::setMouseButton(0, false);
+        EXPECT_EQ(rig.attack->Attack, c.picks);
+        EXPECT_EQ(rig.attack->GetTarget, !c.picks);
+    }
 }
 
 TEST_F(EnemiesTest, ThePlayersDeathLosesTheRace) {
