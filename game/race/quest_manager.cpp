@@ -178,6 +178,10 @@ void QuestManager::ResetObstacles() {
 // ---- results --------------------------------------------------------------------
 
 void QuestManager::QuestFail() {
+    // A race has one result, paid once: a fall after the win (enemies are
+    // still about on the result screen) or a second word of the loss changes
+    // nothing.
+    if (Failed || isCompleted) return;
     Failed = true;
     putHintsAway();
     show(ControlPanel, false);
@@ -198,8 +202,9 @@ Sequence QuestManager::wait(float x) {
     putHintsAway();
     show(GameBtns, false);
     show(ControlPanel, false);
-    if (isCompleted) co_return;
+    if (isCompleted || Failed) co_return;
     co_await engine::wait(x);
+    if (Failed) co_return; // lost meanwhile: a fall before the win was scored
     isCompleted = true;
     show(ScorePanel, false);
     ShowShopAndRatePnls(true);
@@ -248,7 +253,9 @@ void QuestManager::QuestCompleted() {
 }
 
 Sequence QuestManager::waitForAnimation(float x) {
-    if (shown(pausePanel)) {
+    // A pause left over from a race that ended under it does not freeze the
+    // result on its way.
+    if (shown(pausePanel) && !raceOver()) {
         co_await engine::wait(x);
         setInteractable(resumeBtn, true);
         Time::setTimeScale(0.0f);
@@ -262,6 +269,8 @@ Sequence QuestManager::waitForAnimation(float x) {
 }
 
 void QuestManager::SetScores() {
+    // The coins of a race are paid once, whichever way the result was reached.
+    if (scoresSet_) return;
     const RaceLevels& L = level();
     if (Failed) {
         currentScore = 0;
@@ -348,18 +357,33 @@ void QuestManager::putHintsAway() {
     if (hintsRunning()) show(TutorialPnl, false);
 }
 
+bool QuestManager::raceOver() const {
+    const RaceRider* mount = RaceRider::riding.get();
+    return Failed || isCompleted || (mount && mount->finished);
+}
+
+float QuestManager::raceTimeScale() const {
+    const RaceRider* mount = RaceRider::riding.get();
+    if (mount && mount->finished) return RaceRider::kFinishTimeScale;
+    return hintsRunning() ? Tutorial::kSlowTimeScale : 1.0f;
+}
+
 void QuestManager::Resume() {
-    // Back to the race's own speed: a tenth while the first race's hints run.
-    Time::setTimeScale(hintsRunning() ? Tutorial::kSlowTimeScale : 1.0f);
+    // Back to the race's own speed: a tenth while the first race's hints run,
+    // the finish's slow motion when the pause was taken just before the line.
+    Time::setTimeScale(raceTimeScale());
     startSequence(pauseToResume());
     Adverts::showInterstitial();
 }
 
 Sequence QuestManager::pauseToResume() {
     co_await engine::wait(0.25f);
+    show(pausePanel, false);
+    // A race that ended under the pause goes on to its result: no riding
+    // buttons, no second pause, and the result's shade stays.
+    if (raceOver()) co_return;
     show(GameBtns, true);
     setInteractable(pauseBtn, true);
-    show(pausePanel, false);
     show(nativePanel, false);
 }
 

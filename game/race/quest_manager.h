@@ -112,6 +112,11 @@ class QuestManager : public engine::Component {
     // The first race's hints are up and not yet stepped through.
     bool hintsRunning() const;
     void putHintsAway();
+    // The race has ended (lost, won, or the mount is past the line) and its
+    // result is on its way.
+    bool raceOver() const;
+    // The game speed a resumed race runs at.
+    float raceTimeScale() const;
 
     bool scoresSet_ = false;
     bool resultRecorded_ = false;

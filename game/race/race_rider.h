@@ -9,6 +9,10 @@
 
 class RaceRider : public engine::Component {
   public:
+    // The game's speed from the racer's last crossing of the line until the
+    // race scene is left.
+    static constexpr float kFinishTimeScale = 0.5f;
+
     // The player's racer of the running race (the live mount).
     static inline engine::Ref<RaceRider> riding;
 

@@ -37,6 +37,9 @@ void Tutorial::update() {
     // The keys press the next button only while a pointer could: the panel
     // is up and the button takes presses. The press hides the panel, so one
     // key press never steps twice.
+    // While the game is paused the keys belong to the pause screen: a last
+    // hint stepped away under it would set the paused race going again.
+    if (Time::timeScale() == 0.0f) return;
     Button* next = NextBtn.get();
     if (!next || !next->acceptsPointer()) return;
     if (VirtualInput::getKeyDown(KeyCode::Return) || VirtualInput::getKeyDown(KeyCode::Space) ||

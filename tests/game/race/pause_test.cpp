@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_source.h"
+#include "engine/physics/collider.h"
 #include "engine/services/adverts.h"
 #include "race_fixture.h"
 
@@ -44,6 +45,45 @@ TEST_F(PauseTest, PauseHoldsOffForOneAndAHalfSecondsThenFreezes) {
     seconds(0.1);
     EXPECT_TRUE(q.pauseBtn->interactable()) << "the pause button comes back 0.25 s later";
     EXPECT_FALSE(q.pausePanel->activeSelf());
+}
+
+// The race ends under a pause that is still taking hold: the mount crosses
+// the line first, or falls. Resuming leads on to the result at the race end's
+// speed, with no riding buttons and no second pause over it.
+TEST_F(PauseTest, ARaceThatEndsUnderThePauseResumesIntoItsResult) {
+    for (const bool crossesTheLine : {true, false}) {
+        SCOPED_TRACE(crossesTheLine);
+        SetUp();
+        QuestManager& q = open(1);
+        racing(q);
+        q.Levels[0].ObstaclesToJumps = 0;
+        q.Levels[0].ExcellentsToAchieve = 0;
+        ASSERT_TRUE(pressButton("PauseBtn"));
+        seconds(0.2);
+        MountControllerC& mount = *MountControllerC::ins;
+        if (crossesTheLine) {
+            q.CurrentLap = 1;
+            GameObject& line = *q.level().FinishLine;
+            line.setActive(true);
+            mount.onTriggerEnter(*line.getComponent<Collider>());
+            ASSERT_TRUE(mount.finished);
+        } else {
+            q.QuestFail();
+        }
+        seconds(3.0);
+        ASSERT_EQ(Time::timeScale(), 0.0f) << "the pause took hold";
+        ASSERT_TRUE(pressButton("ResumeBtn"));
+        EXPECT_EQ(Time::timeScale(), crossesTheLine ? 0.5f : 1.0f);
+        seconds(0.6);
+        EXPECT_FALSE(q.pausePanel->activeSelf());
+        EXPECT_FALSE(q.GameBtns->activeSelf());
+        EXPECT_FALSE(q.pauseBtn->interactable());
+        EXPECT_TRUE(q.nativePanel->activeSelf()) << "the result's shade";
+        seconds(4.0);
+        EXPECT_TRUE((crossesTheLine ? q.SuccessPanel : q.FailurePanel)->activeSelf());
+        EXPECT_EQ(Prefs::getInt(prefs::coins), q.Total);
+        TearDown();
+    }
 }
 
 TEST_F(PauseTest, EveryWayOutSetsTheTimeScaleBackToOne) {

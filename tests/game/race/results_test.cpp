@@ -101,6 +101,40 @@ TEST_F(ResultsTest, ALostRacePaysItsJumpsWithNoLevelScore) {
     EXPECT_EQ(Prefs::getInt(prefs::coins), 50);
 }
 
+// A race ends once: a fall after the win (enemies are still about on the
+// result screen), a second word of the loss, or a win scored after a fall
+// changes no screen and pays nothing more.
+TEST_F(ResultsTest, ARaceHasOneResultPaidOnce) {
+    enum class Then { FallAfterWin, FallTwice, WinAfterFall };
+    for (const Then then : {Then::FallAfterWin, Then::FallTwice, Then::WinAfterFall}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        SetUp();
+        QuestManager& q = open(1);
+        q.Levels[0].ObstaclesToJumps = 5;
+        q.Levels[0].ExcellentsToAchieve = 5;
+        q.jumpCount = 2;
+        q.ArrivedAtPosition = 1; // first, no goal met: one star, 50 more
+        const bool won = then == Then::FallAfterWin;
+        if (won)
+            win(q);
+        else
+            q.QuestFail();
+        seconds(1.0);
+        if (won || then == Then::FallTwice)
+            q.QuestFail();
+        else
+            win(q);
+        seconds(3.0);
+        EXPECT_EQ(q.Failed, !won);
+        EXPECT_EQ(q.isCompleted, won);
+        EXPECT_EQ(shown(q.SuccessPanel), won);
+        EXPECT_EQ(shown(q.FailurePanel), !won);
+        EXPECT_EQ(Prefs::getInt(prefs::coins), q.Total) << "paid once";
+        EXPECT_EQ(q.Total, won ? 50 + 50 : 50);
+        TearDown();
+    }
+}
+
 TEST_F(ResultsTest, OddLevelsFromThreeAskForARatingFirst) {
     for (int level = 1; level <= 7; ++level) {
         SCOPED_TRACE(level);

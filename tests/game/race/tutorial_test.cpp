@@ -159,3 +159,30 @@ TEST_F(TutorialTest, APauseKeepsTheHintsSlowAndTheRaceEndPutsThemAwayForNextTime
     EXPECT_FALSE(shown(q.TutorialPnl)) << "no hint behind the result";
     EXPECT_NE(Prefs::getInt(prefs::Tutorial), 1) << "the next race shows them again";
 }
+
+TEST_F(TutorialTest, WhilePausedTheKeysLeaveTheLastHintAndTheRaceStaysStill) {
+    Tutorial& t = firstRace();
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(pressButton("TutorialNextBtn"));
+        gameSeconds(0.06);
+    }
+    ASSERT_EQ(t.x, 4) << "the last hint: the pause button";
+    ASSERT_TRUE(pressButton("PauseBtn"));
+    gameSeconds(1.6);
+    ASSERT_FLOAT_EQ(Time::timeScale(), 0.0f);
+    auto tap = [this](KeyCode key) {
+        VirtualInput::setKey(key, true, InputSource::Script);
+        frames(1);
+        VirtualInput::setKey(key, false, InputSource::Script);
+        frames(1);
+    };
+    for (const KeyCode key : {KeyCode::Return, KeyCode::Space, KeyCode::JoystickButton0})
+        tap(key);
+    EXPECT_EQ(t.x, 4);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f) << "still paused";
+
+    ASSERT_TRUE(pressButton("ResumeBtn"));
+    tap(KeyCode::Return);
+    EXPECT_EQ(Prefs::getInt(prefs::Tutorial), 1) << "once resumed the key steps the hint away";
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+}
