@@ -354,7 +354,11 @@ bool QuestManager::hintsRunning() const {
 void QuestManager::putHintsAway() {
     // A race that ends before the hints were stepped through leaves them for
     // the next race; their panel would stand behind the result.
-    if (hintsRunning()) show(TutorialPnl, false);
+    if (!hintsRunning()) return;
+    show(TutorialPnl, false);
+    // Nor does their tenth of the speed outlast them: a fall during the
+    // hints would bring the result ten times slower. The finish sets its own.
+    if (Time::timeScale() == Tutorial::kSlowTimeScale) Time::setTimeScale(1.0f);
 }
 
 bool QuestManager::raceOver() const {

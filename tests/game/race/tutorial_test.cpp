@@ -157,6 +157,7 @@ TEST_F(TutorialTest, APauseKeepsTheHintsSlowAndTheRaceEndPutsThemAwayForNextTime
 
     q.QuestFail();
     EXPECT_FALSE(shown(q.TutorialPnl)) << "no hint behind the result";
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f) << "the result comes at the race's own speed";
     EXPECT_NE(Prefs::getInt(prefs::Tutorial), 1) << "the next race shows them again";
 }
 
