@@ -5,6 +5,7 @@
 #include "engine/animation/clip_player.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/screen.h"
 #include "engine/input/scripted_input.h"
 #include "engine/input/virtual_input.h"
 #include "engine/physics/character_controller.h"
@@ -375,6 +376,13 @@ TEST_F(WorldTest, HealthBarsDrawAtTheirPlacesAndLabelTheValues) {
     frames(1);
     EXPECT_EQ(gui.records(GuiRecord::Kind::Texture)[2].rect.width, 0.0f) << "mana 0 of 0";
     EXPECT_EQ(gui.records(GuiRecord::Kind::Texture)[3].rect.width, 0.0f) << "experience 30 of 0";
+    // A window of another shape scales them as the interface's canvases,
+    // which fit the whole layout: a 4:3 one by its width.
+    Screen::setSize(1024, 768);
+    frames(1);
+    EXPECT_FLOAT_EQ(gui.records(GuiRecord::Kind::Texture)[0].rect.x, 16.0f);
+    EXPECT_FLOAT_EQ(gui.records(GuiRecord::Kind::Texture)[0].rect.width, 248.0f);
+    Screen::reset();
     // Without a player nothing is drawn.
     destroyImmediate(p);
     frames(1);
