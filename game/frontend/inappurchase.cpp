@@ -74,6 +74,25 @@ void inappurchase::start() {
     show(buyWithGems, false);
 }
 
+// The shop keeps its place while it is away, but the mode may be chosen
+// anew on the way back: then it opens that mode's list as on its first
+// frame, from its first (owned) mount, with the other mode's mount put away.
+void inappurchase::onEnable() {
+    if (!temp || Prefs::getInt(prefs::Scene) == p) return;
+    if (playerSetting* s = shown()) {
+        showAt(s->player, textureNo, false);
+        showAt(s->Stats, textureNo, false);
+    }
+    p = Prefs::getInt(prefs::Scene);
+    textureNo = 0;
+    if (playerSetting* s = shown()) {
+        showAt(s->player, 0, true);
+        showAt(s->Stats, 0, true);
+    }
+    show(playbtn, true);
+    temp = false;
+}
+
 void inappurchase::shopReset() {
     Prefs::setInt(prefs::Score, 0);
     for (const playerSetting& mode : playerData)

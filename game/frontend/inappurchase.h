@@ -30,6 +30,7 @@ class inappurchase : public engine::Component {
     std::vector<playerSetting> playerData = std::vector<playerSetting>(3);
 
     void start() override;
+    void onEnable() override;
     void update() override;
 
     void nexttextures();

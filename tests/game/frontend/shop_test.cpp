@@ -221,6 +221,46 @@ TEST_F(ShopTest, LeavingAndComingBackKeepsTheShownMount) {
     EXPECT_TRUE(shown(list(s).player[2]));
 }
 
+// Back to the mode choice and into the other mode: the shop sells that
+// mode's mounts, from its first, and the other mode's mount is put away.
+TEST_F(ShopTest, ChoosingTheOtherModeOnTheWayBackShowsThatModesMounts) {
+    inappurchase& s = enter(0, 1000);
+    const playerSetting& race = s.playerData[0];
+    const playerSetting& showMode = s.playerData[1];
+    browseTo(s, 2);
+    for (const int mode : {1, 0}) {
+        SCOPED_TRACE(mode);
+        switcher().gotoMainMenu();
+        MainMenu::instance->ChooseGame();
+        if (mode == 1)
+            MainMenu::instance->ChooseShow();
+        else
+            MainMenu::instance->ChooseRace();
+        frames(1);
+        EXPECT_EQ(s.mode(), mode);
+        EXPECT_EQ(s.textureNo, 0);
+        EXPECT_EQ(owned(s, 0), 1);
+        EXPECT_LT(glm::distance(cameraAt(s), pose(s, 0)), 1e-4f);
+        EXPECT_TRUE(shown(list(s).player[0]));
+        EXPECT_TRUE(shown(list(s).Stats[0]));
+        EXPECT_TRUE(shown(s.playbtn));
+        EXPECT_FALSE(shown(s.buyWithCoins));
+        EXPECT_FALSE(shown(s.buyWithGems));
+        // Browsing moves through this mode's list.
+        s.nexttextures();
+        EXPECT_TRUE(shown(list(s).player[1]));
+        EXPECT_FALSE(shown(list(s).player[0]));
+        frames(1);
+    }
+    // Each mode's list shows one mount at most, whichever was left on show.
+    for (const playerSetting* l : {&race, &showMode}) {
+        int active = 0;
+        for (const auto& m : l->player)
+            active += m && m->activeSelf() ? 1 : 0;
+        EXPECT_LE(active, 1);
+    }
+}
+
 TEST_F(ShopTest, TheShopLeadsToTheRaceTheMapAndHome) {
     struct Case {
         const char* button;
