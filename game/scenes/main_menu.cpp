@@ -14,6 +14,7 @@
 #include "game/content/scenery.h"
 #include "game/content/ui_kit.h"
 #include "game/frontend/inappurchase.h"
+#include "game/frontend/level_manger.h"
 #include "game/frontend/main_menu.h"
 #include "game/frontend/music_box.h"
 #include "game/frontend/prefs_keys.h"
@@ -277,14 +278,17 @@ void modePanel(Menu& m, GameObject& ui) {
     race.onClick.add(menu, &MainMenu::ChooseRace);
     Button& show = button(p, "ShowBtn", "Show", {{0.5f, 0.45f}, {260, 0}, {230, 120}},
                           colours::buttonBlue, 40);
-    // The show mode opens once every race level is finished.
+    // The show mode opens when its level is passed (level progression
+    // stores "Show"); a game finished to the end opens it as well.
     if (Prefs::getInt(prefs::GameEnd) == 1 && Prefs::getInt(prefs::Show) != 1)
         Prefs::setInt(prefs::Show, 1);
     show.setInteractable(Prefs::getInt(prefs::Show) == 1);
     show.onClick.add(menu, &MainMenu::ChooseShow);
     menu.ShowBtn = show;
-    Text& lockNote = label(p, "ShowLockedText", "Finish every race level to open the show",
-                           {{0.5f, 0.45f}, {260, -95}, {250, 60}}, 20);
+    Text& lockNote =
+        label(p, "ShowLockedText",
+              "Pass level " + std::to_string(LevelManger::kShowModeLevel) + " to open the show",
+              {{0.5f, 0.45f}, {260, -95}, {250, 60}}, 20);
     lockNote.gameObject().setActive(Prefs::getInt(prefs::Show) != 1);
     Button& back = iconButton(p, "ModeBackBtn", "home", {{0.0f, 1.0f}, {55, -55}, {70, 70}},
                               colours::buttonBlue);
