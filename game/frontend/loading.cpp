@@ -18,7 +18,11 @@ void loading::showTips() {
 }
 
 std::string loading::trackSceneFor(int level) const {
-    std::string scene = GoToSavana[static_cast<std::size_t>(level - 1)] ? "Savana" : "Jungle";
+    // A table too short for the level (an empty one, say) names no track: the
+    // level takes the table's default, the jungle.
+    const bool savana = level >= 1 && level <= static_cast<int>(GoToSavana.size()) &&
+                        GoToSavana[static_cast<std::size_t>(level - 1)];
+    std::string scene = savana ? "Savana" : "Jungle";
     // Until the jungle track exists its levels are ridden in the savanna.
     if (!Engine::current().hasScene(scene)) scene = "Savana";
     return scene;

@@ -231,20 +231,24 @@ TEST_F(ProgressionTest, TheLoadingScreenOpensTheLevelsTrackAfterOneSecond) {
         bool onSavana;
         bool jungleExists;
         const char* opens;
+        bool emptyTable = false;
     };
-    const Case cases[] = {
-        {1, true, true, "Savana"},   {1, false, true, "Jungle"}, {1, false, false, "Savana"},
-        {20, false, true, "Jungle"}, {0, true, true, "Savana"}, // no level stored (the demo): level
-                                                                // 1
-    };
+    const Case cases[] =
+        {
+            {1, true, true, "Savana"},       {1, false, true, "Jungle"},
+            {1, false, false, "Savana"},     {20, false, true, "Jungle"},
+            {0, true, true, "Savana"}, // no level stored (the demo): level 1
+            {1, true, true, "Jungle", true},
+        };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.level << c.onSavana << c.jungleExists);
+        SCOPED_TRACE(testing::Message() << c.level << c.onSavana << c.jungleExists << c.emptyTable);
         Engine e;
         e.registerScene("Savana", [](Scene&) {});
         if (c.jungleExists) e.registerScene("Jungle", [](Scene&) {});
         e.registerScene("Loading", [&](Scene&) {
             auto& l = createObject("Loading").addComponent<loading>();
             l.GoToSavana[0] = c.onSavana;
+            if (c.emptyTable) l.GoToSavana.clear();
         });
         Prefs::setInt(prefs::CurrentLevel, c.level);
         e.openScene("Loading");
