@@ -129,7 +129,7 @@ void LevelManger::recordCompleted(int star, int Level) {
             k - 1 < static_cast<int>(Stars->size())) {
             (*Levels)[static_cast<std::size_t>(k)] = true;
             (*Stars)[static_cast<std::size_t>(k - 1)] = star;
-            Save();
+            saveProgress();
         } else {
             Log::warn("progress: Complete = ", k,
                       " is not a level with a next one; nothing recorded");
@@ -153,7 +153,7 @@ void LevelManger::Completed(int star) {
         Log::line(currentLevel);
         (*Levels)[static_cast<std::size_t>(currentLevel)] = true;
         (*Stars)[static_cast<std::size_t>(currentLevel - 1)] = star;
-        Save();
+        saveProgress();
         findCurrentLevel();
     }
     reloadActiveScene();
@@ -166,7 +166,7 @@ void LevelManger::Unlock_All_Levels() {
             (*Levels)[static_cast<std::size_t>(currentLevel)] = true;
         if (currentLevel >= 1 && currentLevel - 1 < static_cast<int>(Stars->size()))
             (*Stars)[static_cast<std::size_t>(currentLevel - 1)] = 0;
-        Save();
+        saveProgress();
         currentLevel += 1;
     }
 }
@@ -187,6 +187,14 @@ void LevelManger::MainMenu() {
 
 void LevelManger::reloadActiveScene() {
     loadScene(activeSceneName());
+}
+
+// A reset stores the first-run flag so that the next start rebuilds the
+// record; a level recorded after it is progress, and the flag would have
+// that next start throw it away.
+void LevelManger::saveProgress() {
+    IsGameStartedFirstTime = false;
+    Save();
 }
 
 void LevelManger::Save() {

@@ -67,6 +67,8 @@ class LevelManger : public engine::Component {
     void findCurrentLevel();
     void freshRecord(bool firstTimeFlag);
     void reloadActiveScene();
+    // Saves a recorded level: no longer a first run, even just after a reset.
+    void saveProgress();
 
     std::shared_ptr<LevelData> data;
 };

@@ -204,6 +204,19 @@ TEST_F(ProgressionTest, ResetStoresAFirstRunFlagThatTheNextStartRebuilds) {
     EXPECT_FALSE(stored()->getIsGameStartedFirstTime());
     EXPECT_EQ(fresh.starsOf(1), 0);
     EXPECT_FALSE(fresh.isUnlocked(2));
+
+    // A level won after a reset, in the same run, is kept at the next start.
+    Prefs::setInt(prefs::Complete, 1);
+    fresh.LevelCompleted(3, 1);
+    fresh.Reset();
+    engine->runFrame(kFrame); // the map again, with its own progression for a frame
+    Prefs::setInt(prefs::Complete, 1);
+    LevelManger::ins->LevelCompleted(2, 1);
+    engine->runFrame(kFrame);
+    restart();
+    LevelManger& after = map();
+    EXPECT_TRUE(after.isUnlocked(2));
+    EXPECT_EQ(after.starsOf(1), 2);
 }
 
 TEST_F(ProgressionTest, AnUnreadableFileIsKeptAsideBeforeAFreshRecord) {
