@@ -324,6 +324,9 @@ void QuestManager::settleBeforeLeaving() {
 }
 
 void QuestManager::DoubleTheReward() {
+    // The offer is up half a second before the scores: a quick press doubles
+    // the race's total, not the nothing counted so far.
+    settleBeforeLeaving();
     Prefs::setInt(prefs::coins, Prefs::getInt(prefs::coins) + Total);
     Total = Total * 2;
     setText(TotalScore, " = " + std::to_string(Total));

@@ -107,7 +107,8 @@ class QuestManager : public engine::Component {
     // A won race's stars and unlock go to level progression once, when its
     // scores are set, however the player then leaves the result.
     void recordResult();
-    // Leaving a won race before its scores were set still pays and records it.
+    // Leaving a won race (or doubling its reward) before its scores were set
+    // still pays and records it.
     void settleBeforeLeaving();
     // The first race's hints are up and not yet stepped through.
     bool hintsRunning() const;

@@ -84,6 +84,25 @@ TEST_F(ResultsTest, TheScoreBreakdownPaysTheTotalIntoCoinsAndTheOfferDoublesIt) 
     EXPECT_EQ(Prefs::getInt(prefs::coins), 1850);
 }
 
+// The offer shows with the success screen, half a second before the scores:
+// a quick press still doubles the race's whole total.
+TEST_F(ResultsTest, TheOfferPressedBeforeTheScoresShowDoublesTheWholeTotal) {
+    Prefs::setInt(prefs::coins, 1000);
+    QuestManager& q = open(3);
+    q.Levels[2].ObstaclesToJumps = 5;
+    q.Levels[2].ExcellentsToAchieve = 5;
+    q.jumpCount = 2;
+    q.ArrivedAtPosition = 1; // no goal met: one star, a level score of 50
+    win(q);
+    ASSERT_TRUE(pressButton("LaterBtn"));
+    ASSERT_TRUE(pressButton("DoubleRewardBtn")) << "offered at once";
+    seconds(2.0);
+    EXPECT_EQ(q.Total, 2 * (50 + 50));
+    EXPECT_EQ(q.TotalScore->text(), " = 200");
+    EXPECT_EQ(Prefs::getInt(prefs::coins), 1000 + 200);
+    EXPECT_FALSE(shown(q.DblrwrdBtn));
+}
+
 TEST_F(ResultsTest, ALostRacePaysItsJumpsWithNoLevelScore) {
     QuestManager& q = open(1);
     q.jumpCount = 2;
