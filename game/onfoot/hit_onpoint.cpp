@@ -69,7 +69,8 @@ GameObject* HitOnpoint::targetObject() const {
 }
 
 void HitOnpoint::showGameButtons(bool on) {
-    if (QuestManager* qm = QM.get())
+    // An attack that runs past the race's end leaves the result screen alone.
+    if (QuestManager* qm = QM.get(); qm && !(on && qm->raceOver()))
         if (GameObject* b = qm->GameBtns.get()) b->setActive(on);
 }
 
@@ -143,7 +144,10 @@ Sequence HitOnpoint::waitForAtatck() {
             Kills += 1;
         }
     co_await wait(0.5f);
-    Time::setTimeScale(1.0f);
+    // Back to the race's own speed: full, or the finish's slow motion when
+    // the line was crossed meanwhile (or the hints' tenth while they run).
+    const QuestManager* qm = QM.get();
+    Time::setTimeScale(qm ? qm->raceTimeScale() : 1.0f);
     co_await wait(2.5f);
     if (GameObject* c = MainCam.get()) c->setActive(true);
     if (GameObject* c = OtherCam.get()) c->setActive(false);

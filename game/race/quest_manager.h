@@ -94,6 +94,12 @@ class QuestManager : public engine::Component {
 
     // The level record of the running race (the table's entry for currentQuest).
     const RaceLevels& level() const;
+    // The race has ended (lost, won, or the mount is past the line) and its
+    // result is on its way.
+    bool raceOver() const;
+    // The game speed the race runs at when nothing holds it: full, a tenth
+    // while the first race's hints run, the finish's slow motion past the line.
+    float raceTimeScale() const;
 
   private:
     engine::Sequence loadQuest();
@@ -113,11 +119,6 @@ class QuestManager : public engine::Component {
     // The first race's hints are up and not yet stepped through.
     bool hintsRunning() const;
     void putHintsAway();
-    // The race has ended (lost, won, or the mount is past the line) and its
-    // result is on its way.
-    bool raceOver() const;
-    // The game speed a resumed race runs at.
-    float raceTimeScale() const;
 
     bool scoresSet_ = false;
     bool resultRecorded_ = false;

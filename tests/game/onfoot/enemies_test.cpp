@@ -25,6 +25,7 @@
 #include "game/onfoot/projectiles.h"
 #include "game/onfoot/score_pop_up.h"
 #include "game/race/quest_manager.h"
+#include "game/race/race_rider.h"
 
 using namespace engine;
 
@@ -466,6 +467,33 @@ TEST_F(EnemiesTest, APausedRaceNeitherPicksNorRushes) {
     frames(30);
     EXPECT_FALSE(attack.Attack) << "and arrives once the race goes on";
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
+}
+
+namespace {
+// The player's racer, as far as the attack asks of it.
+struct StandInRider : RaceRider {
+    void awake() override { becomeRiding(); }
+    void onDestroy() override { stopRiding(); }
+};
+} // namespace
+
+TEST_F(EnemiesTest, AnAttackThatEndsAfterTheFinishLeavesTheResultAlone) {
+    GameObject& race = object("Race");
+    QuestManager& quest = race.addComponent<QuestManager>();
+    GameObject& buttons = object("GameBtns");
+    quest.GameBtns = Ref<GameObject>(buttons);
+    StandInRider& mount = object("Mount").addComponent<StandInRider>();
+    const AttackRig rig = attackRig(*this);
+    VirtualInput::touchBegan(0, rig.onBoar);
+    frames(1);
+    VirtualInput::touchEnded(0, rig.onBoar);
+    ASSERT_TRUE(rig.attack->Attack);
+    // The line is crossed while the rider rushes: the finish's slow motion.
+    mount.finished = true;
+    quest.isCompleted = true;
+    seconds(6.0);
+    EXPECT_FLOAT_EQ(Time::timeScale(), RaceRider::kFinishTimeScale);
+    EXPECT_FALSE(buttons.activeSelf()) << "no riding buttons over the result";
 }
 
 TEST_F(EnemiesTest, AClickPicksLikeATapButNotThroughTheInterfaceNorBesideAFinger) {
