@@ -327,7 +327,7 @@ Sequence MountControllerC::GameEnd(bool isWin) {
     finished = true;
     if (GameObject* c = MainCam.get()) c->setActive(false);
     if (GameObject* c = OtherCam.get()) c->setActive(true);
-    Time::setTimeScale(0.5f);
+    Time::setTimeScale(kFinishTimeScale);
     QuestManager* qm = QM.get();
     const bool passed = isWin || (qm && (qm->ArrivedAtPosition == 1 || qm->ArrivedAtPosition == 2));
     if (passed) {

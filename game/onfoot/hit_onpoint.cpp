@@ -149,7 +149,8 @@ Sequence HitOnpoint::waitForAtatck() {
     const QuestManager* qm = QM.get();
     Time::setTimeScale(qm ? qm->raceTimeScale() : 1.0f);
     co_await wait(2.5f);
-    if (GameObject* c = MainCam.get()) c->setActive(true);
+    // Past the finish the race's own finish camera has taken over.
+    if (GameObject* c = MainCam.get(); c && !(QM && QM->raceOver())) c->setActive(true);
     if (GameObject* c = OtherCam.get()) c->setActive(false);
     setBool("EndAttack", false);
     showGameButtons(true);

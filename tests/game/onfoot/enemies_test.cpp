@@ -494,6 +494,7 @@ TEST_F(EnemiesTest, AnAttackThatEndsAfterTheFinishLeavesTheResultAlone) {
     seconds(6.0);
     EXPECT_FLOAT_EQ(Time::timeScale(), RaceRider::kFinishTimeScale);
     EXPECT_FALSE(buttons.activeSelf()) << "no riding buttons over the result";
+    EXPECT_FALSE(Camera::main()) << "the riding camera stays off for the finish's";
 }
 
 TEST_F(EnemiesTest, AClickPicksLikeATapButNotThroughTheInterfaceNorBesideAFinger) {
