@@ -22,6 +22,51 @@ Track::Track(std::vector<Vec3> controlPoints, int samplesPerSegment)
     for (std::size_t i = 1; i < samples_.size(); ++i)
         cumulative_[i] = cumulative_[i - 1] + glm::length(samples_[i] - samples_[i - 1]);
     length_ = cumulative_.back();
+    bucketSegments();
+}
+
+void Track::bucketSegments() {
+    engine::Vec2 lo(samples_.front().x, samples_.front().z), hi = lo;
+    for (const Vec3& s : samples_) {
+        lo = glm::min(lo, engine::Vec2(s.x, s.z));
+        hi = glm::max(hi, engine::Vec2(s.x, s.z));
+    }
+    bucketOrigin_ = lo;
+    bucketColumns_ = static_cast<int>((hi.x - lo.x) / kBucket) + 1;
+    bucketRows_ = static_cast<int>((hi.y - lo.y) / kBucket) + 1;
+    auto cell = [&](float v, float origin, int count) {
+        return std::clamp(static_cast<int>((v - origin) / kBucket), 0, count - 1);
+    };
+    // Each segment goes in every bucket its box touches: counted, then placed.
+    const std::size_t buckets =
+        static_cast<std::size_t>(bucketColumns_) * static_cast<std::size_t>(bucketRows_);
+    bucketStart_.assign(buckets + 1, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<std::uint32_t> filled;
+        if (pass == 1) {
+            for (std::size_t b = 0; b < buckets; ++b)
+                bucketStart_[b + 1] += bucketStart_[b];
+            bucketed_.resize(bucketStart_[buckets]);
+            filled.assign(bucketStart_.begin(), bucketStart_.end() - 1);
+        }
+        for (std::size_t i = 1; i < samples_.size(); ++i) {
+            const Vec3 &a = samples_[i - 1], &b = samples_[i];
+            const int x0 = cell(std::min(a.x, b.x), lo.x, bucketColumns_),
+                      x1 = cell(std::max(a.x, b.x), lo.x, bucketColumns_);
+            const int z0 = cell(std::min(a.z, b.z), lo.y, bucketRows_),
+                      z1 = cell(std::max(a.z, b.z), lo.y, bucketRows_);
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x) {
+                    const std::size_t k =
+                        static_cast<std::size_t>(z) * static_cast<std::size_t>(bucketColumns_) +
+                        static_cast<std::size_t>(x);
+                    if (pass == 0)
+                        ++bucketStart_[k + 1];
+                    else
+                        bucketed_[filled[k]++] = static_cast<std::uint32_t>(i);
+                }
+        }
+    }
 }
 
 Vec3 Track::curve(int segment, float t) const {
@@ -78,6 +123,43 @@ float Track::headingAt(float distance) const {
 }
 
 float Track::distanceOf(const Vec3& p) const {
+    // Rings of buckets round the point's own (which may lie off the grid):
+    // a bucket k rings out is at least (k - 1) buckets away, so once that is
+    // farther than the nearest segment found, no later ring holds a nearer.
+    const int cx = static_cast<int>(std::floor((p.x - bucketOrigin_.x) / kBucket));
+    const int cz = static_cast<int>(std::floor((p.z - bucketOrigin_.y) / kBucket));
+    const int rings = std::max({std::abs(cx), std::abs(cx - (bucketColumns_ - 1)), std::abs(cz),
+                                std::abs(cz - (bucketRows_ - 1))});
+    float best = 1e30f, bestD = 0.0f;
+    std::size_t bestI = 0;
+    auto visit = [&](int x, int z) {
+        if (x < 0 || z < 0 || x >= bucketColumns_ || z >= bucketRows_) return;
+        const std::size_t k =
+            static_cast<std::size_t>(z) * static_cast<std::size_t>(bucketColumns_) +
+            static_cast<std::size_t>(x);
+        for (std::uint32_t j = bucketStart_[k]; j < bucketStart_[k + 1]; ++j)
+            considerSegment(p, bucketed_[j], best, bestD, bestI);
+    };
+    for (int k = 0; k <= rings; ++k) {
+        const float reach = static_cast<float>(k - 1) * kBucket;
+        if (k > 1 && reach * reach > best) break;
+        if (k == 0) {
+            visit(cx, cz);
+            continue;
+        }
+        for (int x = cx - k; x <= cx + k; ++x) {
+            visit(x, cz - k);
+            visit(x, cz + k);
+        }
+        for (int z = cz - k + 1; z <= cz + k - 1; ++z) {
+            visit(cx - k, z);
+            visit(cx + k, z);
+        }
+    }
+    return wrap(bestD);
+}
+
+float Track::distanceOfByEverySegment(const Vec3& p) const {
     return nearestIn(p, 1, samples_.size());
 }
 
@@ -89,9 +171,10 @@ float Track::distanceOf(const Vec3& p, float near, float window) const {
         1, std::upper_bound(cumulative_.begin(), cumulative_.end(), from) - cumulative_.begin()));
     const std::size_t count = samples_.size() - 1;
     float best = 1e30f, bestD = 0.0f, covered = 0.0f;
+    std::size_t bestI = 0;
     for (std::size_t k = 0; k < count && covered <= 2.0f * window; ++k) {
         const std::size_t i = (first - 1 + k) % count + 1;
-        considerSegment(p, i, best, bestD);
+        considerSegment(p, i, best, bestD, bestI);
         covered += cumulative_[i] - cumulative_[i - 1];
     }
     return wrap(bestD);
@@ -99,12 +182,14 @@ float Track::distanceOf(const Vec3& p, float near, float window) const {
 
 float Track::nearestIn(const Vec3& p, std::size_t begin, std::size_t end) const {
     float best = 1e30f, bestD = 0.0f;
+    std::size_t bestI = 0;
     for (std::size_t i = begin; i < end; ++i)
-        considerSegment(p, i, best, bestD);
+        considerSegment(p, i, best, bestD, bestI);
     return wrap(bestD);
 }
 
-void Track::considerSegment(const Vec3& p, std::size_t i, float& best, float& bestD) const {
+void Track::considerSegment(const Vec3& p, std::size_t i, float& best, float& bestD,
+                            std::size_t& bestI) const {
     const Vec3 a = samples_[i - 1], b = samples_[i];
     Vec3 ab = b - a;
     ab.y = 0.0f;
@@ -114,8 +199,9 @@ void Track::considerSegment(const Vec3& p, std::size_t i, float& best, float& be
     const float t = len2 > 0.0f ? std::clamp(glm::dot(ap, ab) / len2, 0.0f, 1.0f) : 0.0f;
     const Vec3 q = ap - ab * t;
     const float d2 = glm::dot(q, q);
-    if (d2 < best) {
+    if (d2 < best || (d2 == best && i < bestI)) {
         best = d2;
+        bestI = i;
         bestD = cumulative_[i - 1] + (cumulative_[i] - cumulative_[i - 1]) * t;
     }
 }

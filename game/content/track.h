@@ -3,6 +3,7 @@
 // curve on the ground plane), measured by arc length so that obstacles,
 // pickups, finish volumes and waypoints can be placed "so many metres on".
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/math.h"
@@ -31,14 +32,29 @@ class Track {
 
     const std::vector<engine::Vec3>& controlPoints() const { return points_; }
 
+    // The same as distanceOf(p), by looking at every segment of the line in
+    // turn: what the buckets must agree with.
+    float distanceOfByEverySegment(const engine::Vec3& p) const;
+
   private:
     engine::Vec3 curve(int segment, float t) const;
     float nearestIn(const engine::Vec3& p, std::size_t begin, std::size_t end) const;
-    void considerSegment(const engine::Vec3& p, std::size_t i, float& best, float& bestD) const;
+    // Offers segment i (ending at sample i): kept when nearer than `best`
+    // (squared), or as near with a lower index, as a walk in order would.
+    void considerSegment(const engine::Vec3& p, std::size_t i, float& best, float& bestD,
+                         std::size_t& bestI) const;
+    void bucketSegments();
     float wrap(float distance) const;
 
     std::vector<engine::Vec3> points_;
     std::vector<engine::Vec3> samples_; // dense polyline
     std::vector<float> cumulative_;     // arc length at each sample
     float length_ = 0.0f;
+    // The segments by square buckets of the ground: bucket b holds
+    // bucketed_[bucketStart_[b]] up to bucketStart_[b + 1], so a point's
+    // nearest segment is looked for in rings of buckets round it.
+    static constexpr float kBucket = 8.0f; // metres a side
+    engine::Vec2 bucketOrigin_{0.0f};
+    int bucketColumns_ = 0, bucketRows_ = 0;
+    std::vector<std::uint32_t> bucketStart_, bucketed_;
 };

@@ -48,3 +48,17 @@ TEST(TrackTest, ALocalSearchAgreesWithTheWholeLoopNearTheHintAndAcrossTheStart) 
             EXPECT_NEAR(t.distanceOf(p, hint, 30.0f), t.distanceOf(p), 1e-3f) << d << " " << hint;
     }
 }
+
+TEST(TrackTest, TheBucketsFindTheSegmentAWalkOverEverySegmentFinds) {
+    // A loop that doubles back on itself, so a point has near candidates on
+    // several stretches; points on it, beside it, between stretches, and far
+    // off the buckets on every side.
+    Track t({{0, 0, 0}, {0, 0, 120}, {30, 0, 150}, {10, 0, 60}, {60, 0, 130}, {80, 0, -20}});
+    for (float x = -300.0f; x <= 380.0f; x += 3.7f)
+        for (float z = -320.0f; z <= 450.0f; z += 4.1f) {
+            const Vec3 p(x, 5.0f, z);
+            ASSERT_EQ(t.distanceOf(p), t.distanceOfByEverySegment(p)) << x << " " << z;
+        }
+    for (float d = 0.0f; d < t.length(); d += 0.9f)
+        ASSERT_EQ(t.distanceOf(t.pointAt(d)), t.distanceOfByEverySegment(t.pointAt(d))) << d;
+}
