@@ -126,8 +126,14 @@ float Track::distanceOf(const Vec3& p) const {
     // Rings of buckets round the point's own (which may lie off the grid):
     // a bucket k rings out is at least (k - 1) buckets away, so once that is
     // farther than the nearest segment found, no later ring holds a nearer.
-    const int cx = static_cast<int>(std::floor((p.x - bucketOrigin_.x) / kBucket));
-    const int cz = static_cast<int>(std::floor((p.z - bucketOrigin_.y) / kBucket));
+    const float fx = std::floor((p.x - bucketOrigin_.x) / kBucket);
+    const float fz = std::floor((p.z - bucketOrigin_.y) / kBucket);
+    // A point far off the buckets (or not a number) would take as many rings
+    // as it is far: the walk over every segment costs less there.
+    const float cols = static_cast<float>(bucketColumns_), rows = static_cast<float>(bucketRows_);
+    if (!(fx >= -cols && fx <= 2.0f * cols && fz >= -rows && fz <= 2.0f * rows))
+        return distanceOfByEverySegment(p);
+    const int cx = static_cast<int>(fx), cz = static_cast<int>(fz);
     const int rings = std::max({std::abs(cx), std::abs(cx - (bucketColumns_ - 1)), std::abs(cz),
                                 std::abs(cz - (bucketRows_ - 1))});
     float best = 1e30f, bestD = 0.0f;

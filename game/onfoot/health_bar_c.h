@@ -2,8 +2,9 @@
 // The player's health, mana and experience bars, level and value labels,
 // drawn with the immediate-mode GUI at fixed places (pixels from the top-left
 // corner of a 1280 x 720 screen; other window sizes scale them as the
-// interface's canvases do, so that the whole layout fits). A full bar is 100 × `barMultiply`
-// pixels; bars are not clamped, so more than the maximum draws a longer bar.
+// interface's canvases do, so that the whole layout fits). A full bar is
+// 100 × `barMultiply` pixels; bars are not clamped, so more than the maximum
+// draws a longer bar.
 //
 // HealthBar1 is a bar over any character: an interface image whose fill eases
 // towards the character's health fraction while it is below its maximum,

@@ -61,4 +61,7 @@ TEST(TrackTest, TheBucketsFindTheSegmentAWalkOverEverySegmentFinds) {
         }
     for (float d = 0.0f; d < t.length(); d += 0.9f)
         ASSERT_EQ(t.distanceOf(t.pointAt(d)), t.distanceOfByEverySegment(t.pointAt(d))) << d;
+    // Very far off, and not a number: the same answer, at once.
+    for (const Vec3 p : {Vec3(1e7f, 0, -3e6f), Vec3(std::nanf(""), 0, 0)})
+        EXPECT_EQ(t.distanceOf(p), t.distanceOfByEverySegment(p));
 }
