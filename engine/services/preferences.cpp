@@ -160,6 +160,11 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& dir) {
 
         sqlite3_stmt* select = nullptr;
         code = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &select, nullptr);
+        // A sound database whose prefs table lacks our columns is not a store we
+        // made: left in place it would keep every later run from saving anything.
+        if ((code & 0xFF) == SQLITE_ERROR)
+            return Trouble{"it is not a preference store (" + std::string(sqlite3_errmsg(db)) + ")",
+                           true};
         if (code != SQLITE_OK) return troubleFrom(db, code);
         int unreadable = 0;
         while ((code = sqlite3_step(select)) == SQLITE_ROW) {

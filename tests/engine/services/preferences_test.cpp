@@ -4,6 +4,7 @@
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <bit>
 #include <climits>
@@ -384,6 +385,18 @@ TEST_F(PreferenceStoreTest, ACorruptDatabaseIsMovedAsideAndAFreshOneKeepsWhatThe
              for (std::size_t i = (trunk - 1) * 4096; i < trunk * 4096; ++i)
                  bytes[i] = '\x5A';
              writeBytes(file, bytes);
+         }},
+        // A sound database, but not one of ours: its prefs table has other columns,
+        // so no value of ours could ever be saved in it.
+        {"a database with a prefs table of another shape",
+         [](const fs::path&, const fs::path& file) {
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+             EXPECT_EQ(sqlite3_exec(db,
+                                    "CREATE TABLE prefs (a, b); INSERT INTO prefs VALUES (1, 2)",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             sqlite3_close(db);
          }},
     };
     for (const BadFile& bad : cases) {
