@@ -52,6 +52,19 @@ TEST_F(SimTool, PrintsOneLinePerRaceWithEveryKey) {
     EXPECT_TRUE(fs::exists(dir / "data" / "progress.dat"));
 }
 
+TEST_F(SimTool, ProgressThatCouldNotBeSavedIsAFailure) {
+    // A folder where the progress file goes: the race runs, the save cannot.
+    const fs::path data = dir / "data";
+    fs::create_directories(data / "progress.dat");
+    const auto r = sim({"--level", "1", "--data-dir", data.string(), "--progress"});
+    EXPECT_EQ(r.exit, 1) << r.err;
+    EXPECT_NE(r.err.find("level 1: the progress was not saved: " +
+                         (data / "progress.dat").string() + ": is a directory"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "the race is still reported";
+}
+
 TEST_F(SimTool, BadFlagsAreRefusedNamingTheFlagAndTheValue) {
     fs::create_directories(dir / "taken");
     std::ofstream(dir / "file") << "not a directory";

@@ -7,8 +7,9 @@
 // Flags: --level N, --all, --rider bot|idle|late, --seconds S (game time,
 // default 600), --fixed-dt S (default 1/60), --seed N, --data-dir DIR (else a
 // fresh temporary directory), --progress (leave each race through the
-// next-level button and report the progress record). Every value is checked
-// before anything runs; an error names the flag, the value and what it takes.
+// next-level button and report the progress record; exit 1 when the progress
+// file does not hold it). Every value is checked before anything runs; an
+// error names the flag, the value and what it takes.
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -26,6 +27,7 @@
 #include "engine/services/preferences.h"
 #include "game/frontend/level_data.h"
 #include "game/frontend/level_manger.h"
+#include "game/frontend/progress_file.h"
 #include "game/scenes/level_table.h"
 #include "game/scenes/race_runner.h"
 #include "game/scenes/scenes.h"
@@ -184,10 +186,20 @@ int main(int argc, char** argv) {
             {"kills", rep.kills},
             {"speedup", rep.wallSeconds > 0 ? rep.gameSeconds / rep.wallSeconds : 0.0},
         };
+        std::string unsaved; // what went wrong when the reported record is not on disk
         if (progress) {
             std::string record = "null";
             if (LevelManger* m = LevelManger::ins.get())
-                if (m->record()) record = levelDataText(*m->record());
+                if (m->record()) {
+                    record = levelDataText(*m->record());
+                    // The game only logs a failed save; a tool must not report
+                    // progress as kept when the file does not hold it.
+                    const auto onDisk = ProgressFile::read(m->progressPath());
+                    if (onDisk.status != ProgressFile::Status::Loaded)
+                        unsaved = onDisk.error;
+                    else if (levelDataText(*onDisk.record) != record)
+                        unsaved = m->progressPath().string() + " holds an older record";
+                }
             line["progress"] = record;
             line["best_seconds"] = rep.bestSeconds;
         }
@@ -196,6 +208,11 @@ int main(int argc, char** argv) {
                     line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
         std::fflush(stdout);
         if (!rep.finished && run.rider == BotRider::Style::Bot) status = 1;
+        if (!unsaved.empty()) {
+            std::fprintf(stderr, "hoofbeat-sim: level %d: the progress was not saved: %s\n", at,
+                         unsaved.c_str());
+            status = 1;
+        }
     }
     engine::Prefs::install(nullptr);
     if (temporary) {
