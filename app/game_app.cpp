@@ -572,13 +572,22 @@ int Game::run() {
         ++frames;
         const bool last = quit_ || (options_.frames && frames >= *options_.frames) ||
                           (script_ && script_->finished());
+        const bool scriptShot = !pendingShot_.empty();
         std::string shot = pendingShot_;
         if (last && options_.screenshot) shot = *options_.screenshot;
         if (!shot.empty()) {
             std::string error;
             if (!saveScreenshot(shot, window_->width(), window_->height(), &error)) {
-                std::fprintf(stderr, "hoofbeat: %s\n", error.c_str());
                 screenshotFailed_ = true;
+                // A script's screenshot step failed: the script stops there,
+                // as at any other step that fails.
+                if (scriptShot) {
+                    std::fprintf(stderr, "hoofbeat: script %s:%d: %s\n", options_.script->c_str(),
+                                 script_->begunLine(), error.c_str());
+                    exitCode = 1;
+                    break;
+                }
+                std::fprintf(stderr, "hoofbeat: %s\n", error.c_str());
             }
             pendingShot_.clear();
         }

@@ -1,7 +1,11 @@
 #include "app/script.h"
 
+#include "engine/services/printable.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -64,11 +68,22 @@ Script parseScript(const std::string& text, const std::string& fileName,
         std::string line = trimmed(raw);
         if (line.empty() || line[0] == '#') continue;
         auto bad = [&](const std::string& what) {
-            script.error =
-                fileName + ":" + std::to_string(lineNo) + ": " + what + " in '" + line + "'";
+            script.error = fileName + ":" + std::to_string(lineNo) + ": " + what + " in " +
+                           engine::printable(line, 120);
             script.steps.clear();
             return script;
         };
+        // A stray byte of a binary file would otherwise end up in a name, and a
+        // NUL would cut the name short in every message about it.
+        if (auto c =
+                std::find_if(line.begin(), line.end(),
+                             [](unsigned char b) { return (b < 0x20 && b != '\t') || b == 0x7F; });
+            c != line.end()) {
+            char code[8];
+            std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(*c));
+            return bad(std::string("control character ") + code + " at column " +
+                       std::to_string(c - line.begin() + 1) + "; a script is a text file");
+        }
         std::size_t pos = 0;
         std::string verb, a, b, extra;
         nextToken(line, pos, verb);
@@ -210,6 +225,7 @@ bool ScriptRunner::beforeFrame(ScriptHost& host, double dt) {
     }
     if (next_ >= script_.steps.size()) return true;
     const ScriptStep& step = script_.steps[next_++];
+    begun_ = step.line;
     std::string why;
     switch (step.kind) {
     case ScriptStep::Kind::Click:
@@ -244,8 +260,8 @@ bool ScriptRunner::beforeFrame(ScriptHost& host, double dt) {
         auto found = host.text(step.name, &why);
         if (!found) return fail(step, "expect-text " + step.name + ": " + why);
         if (*found != step.text)
-            return fail(step, "expected text '" + step.text + "' on " + step.name + ", found '" +
-                                  *found + "'");
+            return fail(step, "expected text '" + step.text + "' on " + step.name + ", found " +
+                                  engine::printable(*found, 200));
         break;
     }
     case ScriptStep::Kind::ExpectLayout:

@@ -93,6 +93,9 @@ class ScriptRunner {
     std::size_t stepCount() const { return script_.steps.size(); }
     // The line of the step running now (or next), for "stopped at" messages.
     int currentLine() const;
+    // The line of the step begun last: the screenshot a step asked for is
+    // saved after its frame, when the runner has moved on.
+    int begunLine() const { return begun_; }
 
   private:
     bool fail(const ScriptStep& step, const std::string& what);
@@ -103,6 +106,7 @@ class ScriptRunner {
     std::size_t next_ = 0;
     std::optional<ScriptStep> active_; // a wait, hold or key still running
     double remaining_ = 0.0;
+    int begun_ = 0;
     std::string failure_;
 };
 

@@ -52,6 +52,8 @@ TEST(ScriptParse, BadLinesAreReportedWithFileAndLine) {
         {"expect-text", "expect-text needs NAME TEXT"},
         {"ride now", "ride takes nothing"},
         {"wait 1 2 3", "too many words"},
+        {"click \x1b[2JPlay", "control character 0x1B at column 7"},
+        {"expect-text Title \x7f", "control character 0x7F at column 19"},
     };
     for (const Case& c : cases) {
         auto s = app::parseScript(std::string("wait 1\n") + c.line + "\n", "t.txt", knownKey);
@@ -59,7 +61,12 @@ TEST(ScriptParse, BadLinesAreReportedWithFileAndLine) {
         EXPECT_EQ(s.error.rfind("t.txt:2: ", 0), 0u) << s.error;
         EXPECT_NE(s.error.find(c.mentions), std::string::npos) << s.error;
         EXPECT_TRUE(s.steps.empty());
+        EXPECT_EQ(s.error.find('\x1b'), std::string::npos) << "the message is safe to print";
     }
+    // A NUL, as in a binary file, is refused, not taken as the end of a name.
+    auto nul = app::parseScript(std::string("click Pl\0ay\n", 12), "t.txt", knownKey);
+    EXPECT_NE(nul.error.find("t.txt:1: control character 0x00 at column 9"), std::string::npos)
+        << nul.error;
     EXPECT_NE(app::loadScript("/nonexistent/s.txt", knownKey).error.find("cannot open"),
               std::string::npos);
 }
@@ -155,7 +162,7 @@ TEST(ScriptRunner, FailuresNameTheLineAndWhatWasFound) {
     const Case cases[] = {
         {"wait 0.1\nclick Ghost\nclick Start\n", "s.txt:2: click Ghost: no active object"},
         {"expect-scene MainMenu\n", "s.txt:1: expected scene 'MainMenu', found 'Savana'"},
-        {"expect-text Countdown 2\n", "s.txt:1: expected text '2' on Countdown, found '3'"},
+        {"expect-text Countdown 2\n", "s.txt:1: expected text '2' on Countdown, found \"3\""},
         {"expect-text Score 0\n", "s.txt:1: expect-text Score: no active object"},
         {"ride\n", "s.txt:1: ride: there is no bot rider here"},
     };

@@ -189,6 +189,15 @@ TEST_F(Smoke, BadScriptLineStopsWithItsLineNumber) {
     r = runGame({"--fixed-dt", "0.0166667", "--script", script.string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(":1: expected scene 'Nowhere', found '"), std::string::npos) << r.err;
+
+    // A screenshot that cannot be written stops the script at its step.
+    std::ofstream(script) << "wait 0.1\nscreenshot " << (dir_ / "no-such-dir" / "x.png").string()
+                          << "\nwait 0.1\n";
+    r = runGame({"--fixed-dt", "0.0166667", "--script", script.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(script.string() + ":2: cannot write screenshot"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("steps passed"), std::string::npos) << r.err;
 }
 
 TEST_F(Smoke, UnknownSceneIsRefusedWithTheKnownOnes) {
