@@ -106,6 +106,8 @@ bool Draw2D::init(const GlyphAtlas& atlas) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    // Below the last level the glyphs' gaps no longer keep them apart.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GlyphAtlas::kMipLevels);
     glGenerateMipmap(GL_TEXTURE_2D);
     vertices_.reserve(6 * 4096);
     return true;

@@ -26,7 +26,7 @@ namespace app {
 namespace {
 
 constexpr int kAtlasW = 1024;
-constexpr int kAtlasH = 1024;
+constexpr int kAtlasH = 2048; // the glyphs with their gaps fill a little over 1024
 constexpr float kBakeSize = 48.0f;
 
 struct Range {
@@ -105,7 +105,7 @@ GlyphAtlas GlyphAtlas::load(const std::string& ttfPath) {
     a.alpha_.assign(static_cast<std::size_t>(kAtlasW * kAtlasH), 0);
     a.bakedSize_ = kBakeSize;
     stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, a.alpha_.data(), kAtlasW, kAtlasH, 0, 1, nullptr)) {
+    if (!stbtt_PackBegin(&pc, a.alpha_.data(), kAtlasW, kAtlasH, 0, kGlyphGap, nullptr)) {
         engine::Log::line("font: cannot bake ", ttfPath, ", using the built-in bitmap font");
         return builtIn();
     }

@@ -21,6 +21,13 @@ struct Glyph {
 
 class GlyphAtlas {
   public:
+    // Small text samples the atlas's mipmaps down to this level (an eighth
+    // of the baked size); the glyphs lie far enough apart that, with linear
+    // filtering there, no glyph picks up ink of its neighbours.
+    static constexpr int kMipLevels = 3;
+    // The empty atlas pixels between two glyphs: two texels of the last level.
+    static constexpr int kGlyphGap = 2 << kMipLevels;
+
     // Bakes the TrueType file; on failure bakes the bitmap font and says why
     // in one log line.
     static GlyphAtlas load(const std::string& ttfPath);

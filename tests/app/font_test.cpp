@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -56,6 +58,40 @@ TEST(Utf8, DecodesAndReplacesMalformedBytes) {
                               "b"),
               U"\uFFFDb");                             // never a lead byte
     EXPECT_EQ(app::decodeUtf8("\xe2(b"), U"\uFFFD(b"); // bad continuation
+}
+
+// Small text is drawn from the atlas's coarsest mipmap level: there, what a
+// glyph's quad samples (its texels and, for the linear filter, one more on
+// every side) must hold no other glyph, or a "1" shows a stroke of the "F"
+// packed beside it.
+TEST(GlyphAtlas, NoGlyphReachesIntoAnothersTexelsAtTheCoarsestMipLevel) {
+    const char* ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(ttf)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    const app::GlyphAtlas a = app::GlyphAtlas::load(ttf);
+    struct Box {
+        char32_t c;
+        int x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes;
+    for (char32_t c = 33; c < 256; ++c) {
+        if (c >= 127 && c <= 160) continue;
+        const app::Glyph& g = a.glyph(c);
+        const Box b{c, int(std::lround(g.u0 * a.width())), int(std::lround(g.v0 * a.height())),
+                    int(std::lround(g.u1 * a.width())), int(std::lround(g.v1 * a.height()))};
+        if (b.x1 > b.x0 && b.y1 > b.y0) boxes.push_back(b);
+    }
+    ASSERT_GT(boxes.size(), 150u);
+    constexpr int texel = 1 << app::GlyphAtlas::kMipLevels;
+    const auto down = [](int v) { return (v / texel - 1) * texel; };
+    const auto up = [](int v) { return ((v + texel - 1) / texel + 1) * texel; };
+    for (const Box& g : boxes) {
+        const int x0 = down(g.x0), y0 = down(g.y0), x1 = up(g.x1), y1 = up(g.y1);
+        for (const Box& h : boxes) {
+            const bool inside = h.c != g.c && h.x0 < x1 && x0 < h.x1 && h.y0 < y1 && y0 < h.y1;
+            ASSERT_FALSE(inside) << "U+" << std::hex << unsigned(h.c) << " lies in the texels of U+"
+                                 << unsigned(g.c);
+        }
+    }
 }
 
 } // namespace
