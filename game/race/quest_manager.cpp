@@ -346,7 +346,11 @@ void QuestManager::Pause() {
     setInteractable(resumeBtn, false);
     show(GameBtns, false);
     show(nativePanel, true);
-    startSequence(waitForAnimation(1.5f));
+    startSequence(waitForAnimation(pauseSeconds(1.5f)));
+}
+
+float QuestManager::pauseSeconds(float s) const {
+    return hintsRunning() ? s * Tutorial::kSlowTimeScale : s;
 }
 
 bool QuestManager::hintsRunning() const {
@@ -384,7 +388,7 @@ void QuestManager::Resume() {
 }
 
 Sequence QuestManager::pauseToResume() {
-    co_await engine::wait(0.25f);
+    co_await engine::wait(pauseSeconds(0.25f));
     show(pausePanel, false);
     // A race that ended under the pause goes on to its result: no riding
     // buttons, no second pause, and the result's shade stays.

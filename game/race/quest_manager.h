@@ -118,6 +118,10 @@ class QuestManager : public engine::Component {
     void settleBeforeLeaving();
     // The first race's hints are up and not yet stepped through.
     bool hintsRunning() const;
+    // Game seconds for the pause screen's waits: as given, or a tenth of
+    // them while the hints run the game at a tenth of its speed, so the
+    // screen takes as long on the clock as it does in any other race.
+    float pauseSeconds(float s) const;
     void putHintsAway();
 
     bool scoresSet_ = false;

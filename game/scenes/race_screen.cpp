@@ -150,6 +150,14 @@ void buildBestRun(QuestManager& q, GameObject& success) {
     ghost.addComponent<MountGait>().model = Ref<GameObject>(model);
 }
 
+// The back key's pause: a press of the pause button, so only while it is out.
+std::function<void()> pressPause(QuestManager& q) {
+    return [qm = Ref<QuestManager>(q)] {
+        if (QuestManager* x = qm.get())
+            if (Button* b = x->pauseBtn.get()) b->click();
+    };
+}
+
 // A hand beside `control`, pointing up at it and nodding; hidden until its hint.
 GameObject& handFor(GameObject& control, Vec2 at) {
     Image& hand = picture(control, "Hand", {{0.5f, 0.0f}, at, {64, 64}}, "hand", colours::gold);
@@ -188,8 +196,9 @@ void buildTutorial(GameObject& ui, QuestManager& q) {
                           colours::buttonGreen, 30);
     next.onClick.add(Ref<Tutorial>(tutorial), &Tutorial::Next);
     clickSound(next);
-    // Keyboard and gamepad users see the next button selected.
-    navigation(info, nullptr).first = Ref<Selectable>(next);
+    // Keyboard and gamepad users see the next button selected; the back key
+    // pauses as it does while riding, once the last hint has shown the button.
+    navigation(info, pressPause(q)).first = Ref<Selectable>(next);
     info.setActive(false);
     tutorial.InfoPnl = Ref<GameObject>(info);
     tutorial.Discription = Ref<Text>(text);
@@ -271,10 +280,7 @@ void buildRaceScreen(QuestManager& q) {
     q.pauseBtn = Ref<Button>(pause);
     q.GameBtns = hidden(gameBtns);
     // While riding the keys ride; the back key pauses, as the button does.
-    navigation(gameBtns, [qm] {
-        if (QuestManager* x = qm.get())
-            if (Button* b = x->pauseBtn.get()) b->click();
-    }).navigable = false;
+    navigation(gameBtns, pressPause(q)).navigable = false;
 
     // ---- riding controls, with the counters over them ----
     // The counters ride with the controls: both appear at the start and go at the end.

@@ -2,7 +2,9 @@
 
 #include "engine/animation/animator.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/ui_system.h"
 #include "game/race/quest_open_close.h"
 #include "game/race/tutorial.h"
 
@@ -148,12 +150,19 @@ TEST_F(TutorialTest, APauseKeepsTheHintsSlowAndTheRaceEndPutsThemAwayForNextTime
     Tutorial& t = firstRace();
     QuestManager& q = *QuestManager::ins;
     // The pause button is still hidden behind its hint; the keyboard's pause.
+    // It takes hold after the 1.5 s it takes at full speed, not ten times that.
     q.Pause();
-    gameSeconds(1.6);
+    seconds(1.4);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.1f);
+    EXPECT_FALSE(q.resumeBtn->interactable());
+    seconds(0.2);
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_TRUE(q.resumeBtn->interactable());
     ASSERT_TRUE(pressButton("ResumeBtn"));
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.1f) << "the hints still run";
     EXPECT_TRUE(shown(t.InfoPnl));
+    seconds(0.3);
+    EXPECT_FALSE(q.pausePanel->activeSelf()) << "the pause screen goes as quickly as ever";
 
     q.QuestFail();
     EXPECT_FALSE(shown(q.TutorialPnl)) << "no hint behind the result";
@@ -186,4 +195,22 @@ TEST_F(TutorialTest, WhilePausedTheKeysLeaveTheLastHintAndTheRaceStaysStill) {
     tap(KeyCode::Return);
     EXPECT_EQ(Prefs::getInt(prefs::Tutorial), 1) << "once resumed the key steps the hint away";
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(TutorialTest, TheBackKeyPausesOnceTheHintsHaveShownThePauseButton) {
+    Tutorial& t = firstRace();
+    QuestManager& q = *QuestManager::ins;
+    auto back = [this] {
+        UiSystem::navigate(UiCommand::Cancel);
+        frames(1);
+    };
+    back();
+    EXPECT_FALSE(q.pausePanel->activeSelf()) << "the pause button is not out yet";
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(pressButton("TutorialNextBtn"));
+        gameSeconds(0.06);
+    }
+    ASSERT_EQ(t.x, 4) << "the last hint: the pause button";
+    back();
+    EXPECT_TRUE(q.pausePanel->activeSelf()) << "Escape pauses, as the hint's button does";
 }
