@@ -20,7 +20,7 @@ const char* const kUsage =
     "  --version             print the version and stop\n"
     "  --scene NAME          start in that scene instead of the first one\n"
     "  --data-dir DIR        keep preferences and progress in DIR\n"
-    "  --fixed-dt SECONDS    step every frame by SECONDS (0 < SECONDS <= 1), unpaced\n"
+    "  --fixed-dt SECONDS    step every frame by SECONDS (0.001 to 1), unpaced\n"
     "  --frames N            quit after N frames and print frame statistics\n"
     "  --screenshot FILE.png save the last frame drawn\n"
     "  --autoplay            let the bot rider ride the race\n"
@@ -98,9 +98,11 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             errno = 0;
             char* end = nullptr;
             double v = std::strtod(value.c_str(), &end);
+            // Below a thousandth of a second a script's waits take so many frames
+            // that the run never ends (at 1e-300 game time stops moving at all).
             if (errno != 0 || end == value.c_str() || *end != '\0' || !std::isfinite(v) ||
-                v <= 0.0 || v > 1.0)
-                return fail("--fixed-dt wants seconds between 0 and 1 (like 0.0166667), got '" +
+                v < 0.001 || v > 1.0)
+                return fail("--fixed-dt wants seconds from 0.001 to 1 (like 0.0166667), got '" +
                             value + "'");
             o.fixedDt = v;
         } else if (arg == "--frames") {

@@ -40,6 +40,8 @@ TEST(Options, BadCommandLinesNameTheProblem) {
         {{"--fixed-dt", "0"}, "--fixed-dt wants seconds"},
         {{"--fixed-dt", "nan"}, "--fixed-dt wants seconds"},
         {{"--fixed-dt", "2"}, "--fixed-dt wants seconds"},
+        {{"--fixed-dt", "1e-300"}, "--fixed-dt wants seconds from 0.001 to 1"},
+        {{"--fixed-dt", "0.0009"}, "--fixed-dt wants seconds from 0.001 to 1"},
         {{"--screenshot", "shot.jpg"}, "--screenshot wants a .png file"},
         {{"--autoplay=yes"}, "--autoplay takes no value"},
         {{"--frames", "5", "--frames", "6"}, "--frames given twice"},
