@@ -8,12 +8,12 @@
 
 using namespace engine;
 
-namespace {
-// A balance set by hand may already sit near the top; a reward never wraps it round.
-void addTo(std::string_view key, int amount) {
+void addToBalance(std::string_view key, int amount) {
     const long long sum = static_cast<long long>(Prefs::getInt(key)) + amount;
     Prefs::setInt(key, static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX)));
 }
+
+namespace {
 
 void setPicture(const Ref<Image>& image, const rewards::Reward& r) {
     if (Image* img = image.get()) img->setSprite(r.picture);
@@ -32,7 +32,7 @@ void DailyRewardClaim::Claim(int day) {
     if (!r) return;
     setPicture(rewardImage, *r);
     if (r->unit.empty()) return;
-    addTo(r->unit.find("Gems") != std::string::npos ? prefs::Gems : prefs::coins, r->amount);
+    addToBalance(r->unit.find("Gems") != std::string::npos ? prefs::Gems : prefs::coins, r->amount);
     if (Text* t = rewardText.get()) t->setText(rewardMessage(*r));
 }
 
@@ -44,6 +44,6 @@ void TimedRewardClaim::Claim(int slot) {
     const rewards::Reward* r = timed->reward(slot);
     if (!r) return;
     setPicture(rewardImage, *r);
-    addTo(prefs::coins, r->amount);
+    addToBalance(prefs::coins, r->amount);
     if (Text* t = rewardText.get()) t->setText(rewardMessage(*r));
 }

@@ -4,11 +4,17 @@
 // these; the balances are the coin and gem balances the shop shows.
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/engine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/kit/reward_package.h"
+
+// Adds `amount` to a whole-number balance in the preference store (coins, gems,
+// attacks). A balance set by hand may already sit near either end of the range;
+// adding never wraps it round to the other end.
+void addToBalance(std::string_view key, int amount);
 
 class DailyRewardClaim : public engine::Component {
   public:

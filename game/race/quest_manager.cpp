@@ -10,6 +10,7 @@
 #include "engine/services/preferences.h"
 #include "game/frontend/level_manger.h"
 #include "game/frontend/prefs_keys.h"
+#include "game/frontend/reward_claims.h"
 #include "game/kit/smooth_follow.h"
 #include "game/kit/star_reveal.h"
 #include "game/race/obstacles_collision_manager.h"
@@ -306,7 +307,7 @@ void QuestManager::SetScores() {
     setText(LevelScore, std::to_string(currentScore));
     Total = jumpCount * 25 + excellentCount * 50 + currentScore + extra;
     setText(TotalScore, " = " + std::to_string(Total));
-    Prefs::setInt(prefs::coins, Prefs::getInt(prefs::coins) + Total);
+    addToBalance(prefs::coins, Total);
     scoresSet_ = true;
     if (isCompleted && !Failed) recordResult();
 }
@@ -327,7 +328,7 @@ void QuestManager::DoubleTheReward() {
     // The offer is up half a second before the scores: a quick press doubles
     // the race's total, not the nothing counted so far.
     settleBeforeLeaving();
-    Prefs::setInt(prefs::coins, Prefs::getInt(prefs::coins) + Total);
+    addToBalance(prefs::coins, Total);
     Total = Total * 2;
     setText(TotalScore, " = " + std::to_string(Total));
     show(DblrwrdBtn, false);
@@ -335,7 +336,7 @@ void QuestManager::DoubleTheReward() {
 
 void QuestManager::saveData() {
     Prefs::setInt(prefs::currentQuest, currentQuest);
-    Prefs::setInt(prefs::coins, Prefs::getInt(prefs::coins) + currentScore);
+    addToBalance(prefs::coins, currentScore);
 }
 
 // ---- pause and leaving ------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Best times, the result screen's rows and the ghost rider, on the real track.
 
+#include <climits>
 #include <fstream>
 
 #include "engine/core/log.h"
@@ -150,4 +151,7 @@ TEST_F(BestRunTest, EveryWonRaceEarnsOneAttack) {
     idle.seconds = 60.0;
     rideRace(*engine, idle);
     EXPECT_EQ(Prefs::getInt(prefs::Atk), 2) << "nothing for a race not won";
+    Prefs::setInt(prefs::Atk, INT_MAX); // set by hand: a win does not wrap it round
+    ASSERT_TRUE(ride(1).passed);
+    EXPECT_EQ(Prefs::getInt(prefs::Atk), INT_MAX);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/physics/collider.h"
 #include "game/opponents/npc_patrolling_c.h"
@@ -82,6 +83,20 @@ TEST_F(ResultsTest, TheScoreBreakdownPaysTheTotalIntoCoinsAndTheOfferDoublesIt) 
     q.DoubleTheReward();
     EXPECT_EQ(q.TotalScore->text(), " = 850");
     EXPECT_EQ(Prefs::getInt(prefs::coins), 1850);
+}
+
+// A balance set by hand near the top stays there: neither the race's pay nor
+// the doubled offer wraps it round to a debt.
+TEST_F(ResultsTest, PayingABalanceNearTheTopStopsAtTheTop) {
+    Prefs::setInt(prefs::coins, INT_MAX - 10);
+    QuestManager& q = open(1);
+    q.jumpCount = 4;
+    q.ArrivedAtPosition = 1;
+    win(q);
+    ASSERT_GT(q.Total, 10);
+    EXPECT_EQ(Prefs::getInt(prefs::coins), INT_MAX);
+    q.DoubleTheReward();
+    EXPECT_EQ(Prefs::getInt(prefs::coins), INT_MAX);
 }
 
 // The offer shows with the success screen, half a second before the scores:
