@@ -93,13 +93,13 @@ void LevelManger::InitializVariables() {
         IsGameStartedFirstTime = data->getIsGameStartedFirstTime();
     }
     // A stored record may hold fewer levels than this game has, or none at
-    // all: the missing ones start locked with no stars.
+    // all: the missing ones start locked with no stars, except the first
+    // level, which a record without any (null or empty) leaves open, else the
+    // map would offer nothing to ride.
     const std::size_t n = TotalLevels > 0 ? static_cast<std::size_t>(TotalLevels) : 0;
     if (!Stars) Stars = std::make_shared<std::vector<std::int32_t>>();
-    if (!Levels) {
-        Levels = std::make_shared<std::vector<bool>>();
-        if (n > 0) Levels->push_back(true);
-    }
+    if (!Levels) Levels = std::make_shared<std::vector<bool>>();
+    if (Levels->empty() && n > 0) Levels->push_back(true);
     if (Stars->size() < n) Stars->resize(n, 0);
     if (Levels->size() < n) Levels->resize(n, false);
     if (data) {

@@ -219,6 +219,22 @@ TEST_F(ProgressionTest, ResetStoresAFirstRunFlagThatTheNextStartRebuilds) {
     EXPECT_EQ(after.starsOf(1), 2);
 }
 
+// A record that holds no levels at all, null or empty, still opens level 1:
+// the map must always offer something to ride.
+TEST_F(ProgressionTest, ARecordWithoutLevelsOpensTheFirst) {
+    for (const char* text : {"Stars=null highScore=0 Levels=null IsGameStartedFirstTime=false",
+                             "Stars=[] highScore=0 Levels=[] IsGameStartedFirstTime=false"}) {
+        SCOPED_TRACE(text);
+        SetUp();
+        ASSERT_TRUE(ProgressFile::save(file(), parseLevelDataText(text).record));
+        LevelManger& m = map();
+        EXPECT_TRUE(m.isUnlocked(1));
+        EXPECT_FALSE(m.isUnlocked(2));
+        EXPECT_EQ(m.currentLevel, 1);
+        EXPECT_TRUE(icon(1).btn->interactable());
+    }
+}
+
 TEST_F(ProgressionTest, AnUnreadableFileIsKeptAsideBeforeAFreshRecord) {
     {
         std::ofstream junk(file(), std::ios::binary);
