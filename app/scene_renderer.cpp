@@ -68,12 +68,37 @@ void main() {
 )";
 
 // Drawn after the opaque geometry at the far plane, so only the pixels the
-// scene leaves open are shaded.
+// scene leaves open are shaded. A perspective view draws a dome of
+// kSkyDomeSides triangles from the zenith down to a rim below the horizon:
+// under the rim the sky is the plain ground colour, which the view is
+// cleared to, so the pixels there (most of a riding view's lower half,
+// nearly all of them behind the ground) are never rasterised. An
+// orthographic view, which has no directions to the horizon, takes one
+// triangle over the whole view.
+constexpr int kSkyDomeSides = 16;
+// The rim's height: the sine of its angle under the horizon. The gradient
+// reaches the ground colour at -0.2 (kSkyFragment), and the dome's edges,
+// great circles between rim points, only dip lower.
+constexpr float kSkyRimSine = -0.22f;
+
 const char* kSkyVertex = R"(#version 330 core
 uniform mat4 uInvViewProj;
+uniform mat4 uViewProj;
 uniform vec3 uEye;
+uniform bool uDome;
+uniform vec2 uRim; // cosine, sine of the rim's angle to the horizon
+uniform int uSides;
 out vec3 vDir;
 void main() {
+    if (uDome) {
+        int corner = gl_VertexID % 3, side = gl_VertexID / 3 + corner - 1;
+        float a = 6.2831853 * float(side) / float(uSides);
+        vDir = corner == 0 ? vec3(0.0, 1.0, 0.0) : vec3(cos(a) * uRim.x, uRim.y, sin(a) * uRim.x);
+        // A direction, not a point: the dome is as far as the horizon, and
+        // z = w puts it on the far plane.
+        gl_Position = (uViewProj * vec4(vDir, 0.0)).xyww;
+        return;
+    }
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
     vDir = far.xyz / far.w - uEye;
@@ -537,8 +562,14 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
     const engine::Vec3 eye = camera.transform().position();
     skinned_.setDetailView(camera, float(h));
     // Only the first (full-screen) camera paints a sky; a later one, such as a
-    // minimap, draws over the picture with its background colour.
-    if (!first) {
+    // minimap, draws over the picture with its background colour. Under the
+    // sky's dome the view keeps the sky's ground colour it is cleared to.
+    const bool fullView = vp.z * vp.w > 0.5f;
+    if (first || fullView) {
+        const engine::Vec3 ground = skyColours(camera).ground;
+        glClearColor(ground.x, ground.y, ground.z, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else {
         const engine::Color bg = camera.backgroundColor;
         glClearColor(bg.r, bg.g, bg.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -547,7 +578,6 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
     std::optional<GameWork::Scope> work(std::in_place);
     // Group what is visible by material and mesh: one instanced draw per group.
     const Frustum frustum(viewProj);
-    const bool fullView = vp.z * vp.w > 0.5f;
     const SceneLight light = sceneLight(camera, viewProj, &camera == shadowCamera_);
     // Pieces wholly outside the shadow map take the programs without the lookup.
     const ShadowFit& fit = shadowMap_.current();
@@ -760,35 +790,46 @@ SceneLight SceneRenderer::sceneLight(const engine::Camera& camera, const engine:
     return l;
 }
 
-void SceneRenderer::drawSky(const engine::Mat4& viewProj, const engine::Camera& camera) {
+SceneRenderer::SkyColours SceneRenderer::skyColours(const engine::Camera& camera) {
     // A camera left at its default background gets a daylight blue; one the
     // scene coloured keeps its colour overhead.
     const engine::Color bg = camera.backgroundColor;
     constexpr engine::Color kCameraDefault{0.19f, 0.3f, 0.47f, 1.0f}; // Camera's own default
     const bool defaultBackground = bg == kCameraDefault;
-    engine::Vec3 zenith =
+    SkyColours c;
+    c.zenith =
         defaultBackground ? engine::Vec3(0.33f, 0.56f, 0.9f) : engine::Vec3(bg.r, bg.g, bg.b);
-    engine::Vec3 horizon =
-        engine::RenderSettings::fog
-            ? engine::Vec3(engine::RenderSettings::fogColor.r, engine::RenderSettings::fogColor.g,
-                           engine::RenderSettings::fogColor.b)
-            : glm::mix(zenith, engine::Vec3(1.0f), 0.45f);
-    engine::Vec3 ground = horizon * 0.8f;
+    c.horizon = engine::RenderSettings::fog ? engine::Vec3(engine::RenderSettings::fogColor.r,
+                                                           engine::RenderSettings::fogColor.g,
+                                                           engine::RenderSettings::fogColor.b)
+                                            : glm::mix(c.zenith, engine::Vec3(1.0f), 0.45f);
+    c.ground = c.horizon * 0.8f;
+    return c;
+}
+
+void SceneRenderer::drawSky(const engine::Mat4& viewProj, const engine::Camera& camera) {
+    const SkyColours c = skyColours(camera);
     const engine::Mat4 inv = glm::inverse(viewProj);
     const engine::Vec3 eye = camera.transform().position();
+    const bool dome = !camera.orthographic;
+    auto at = [this](const char* name) { return glGetUniformLocation(skyProgram_, name); };
     glUseProgram(skyProgram_);
-    glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
-    glUniform3f(glGetUniformLocation(skyProgram_, "uEye"), eye.x, eye.y, eye.z);
-    glUniform3f(glGetUniformLocation(skyProgram_, "uZenith"), zenith.x, zenith.y, zenith.z);
-    glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), horizon.x, horizon.y, horizon.z);
-    glUniform3f(glGetUniformLocation(skyProgram_, "uGround"), ground.x, ground.y, ground.z);
+    glUniformMatrix4fv(at("uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
+    glUniformMatrix4fv(at("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+    glUniform3f(at("uEye"), eye.x, eye.y, eye.z);
+    glUniform1i(at("uDome"), dome ? 1 : 0);
+    glUniform2f(at("uRim"), std::sqrt(1.0f - kSkyRimSine * kSkyRimSine), kSkyRimSine);
+    glUniform1i(at("uSides"), kSkyDomeSides);
+    glUniform3f(at("uZenith"), c.zenith.x, c.zenith.y, c.zenith.z);
+    glUniform3f(at("uHorizon"), c.horizon.x, c.horizon.y, c.horizon.z);
+    glUniform3f(at("uGround"), c.ground.x, c.ground.y, c.ground.z);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, dome ? 3 * kSkyDomeSides : 3);
     DrawCounter::add();
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);

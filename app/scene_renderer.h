@@ -110,6 +110,10 @@ class SceneRenderer {
     void gather();
     void buildStaticBatches();
     void renderCamera(engine::Camera& camera, int width, int height, bool first);
+    struct SkyColours {
+        engine::Vec3 zenith, horizon, ground;
+    };
+    static SkyColours skyColours(const engine::Camera& camera);
     void drawSky(const engine::Mat4& viewProj, const engine::Camera& camera);
     // Draws the casters near the camera's view into the shadow map; false
     // when this camera gets no shadows.
