@@ -1,5 +1,7 @@
 #include "game/frontend/level_data.h"
 
+#include "engine/services/printable.h"
+
 #include <charconv>
 #include <limits>
 #include <optional>
@@ -23,7 +25,9 @@ class TextParser {
     bool fail(std::string what) {
         if (error_.empty()) {
             std::string found = "the end of the text";
-            if (!atEnd()) found = quoted(text_.substr(pos_, 12));
+            // The text may come from a command line: show a control character
+            // as an escape, not as itself.
+            if (!atEnd()) found = engine::printable(text_.substr(pos_, 12), 12);
             error_ =
                 "at column " + std::to_string(pos_ + 1) + ": expected " + what + ", found " + found;
         }

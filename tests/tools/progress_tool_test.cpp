@@ -98,6 +98,19 @@ TEST_F(ProgressTool, WriteStoresWhatTheReferenceSerializerWould) {
     EXPECT_EQ(r.out, text + "\n");
 }
 
+TEST_F(ProgressTool, WriteClearsWhatKilledWritesLeftBehind) {
+    // A process that has ended, so its pid names no write still going on.
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const fs::path stale = dir / ("progress.dat.tmp-" + std::to_string(gone) + "-1");
+    std::ofstream(stale) << "half a save";
+    auto w = run({"write", (dir / "progress.dat").string(),
+                  "Stars=null highScore=0 Levels=null IsGameStartedFirstTime=false"});
+    EXPECT_EQ(w.exit, 0) << w.err;
+    EXPECT_FALSE(fs::exists(stale));
+}
+
 TEST_F(ProgressTool, WriteOfMalformedTextExits2AndLeavesTheFile) {
     auto file = dir / "progress.dat";
     fs::copy_file(fixture("first-run.dat"), file);

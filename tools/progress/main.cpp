@@ -44,6 +44,9 @@ int writeCommand(const char* file, std::string_view text) {
                      parsed.error.c_str());
         return 2;
     }
+    // A write that was killed leaves its temporary file behind; the game
+    // clears those at start, and so does this before it saves.
+    ProgressFile::removeStaleTemporaries(file);
     auto saved = ProgressFile::save(file, parsed.record);
     if (!saved) {
         std::fprintf(stderr, "hoofbeat-progress: cannot write progress file %s\n",

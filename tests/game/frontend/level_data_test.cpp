@@ -329,6 +329,8 @@ TEST(LevelDataText, RefusesMalformedTextSayingWhere) {
         {"Stars=[1]  highScore=0 Levels=[] IsGameStartedFirstTime=false", "' highScore='"},
         {"highScore=0 Stars=[1] Levels=[] IsGameStartedFirstTime=false", "'Stars='"},
         {"Stars=[1, 2] highScore=0 Levels=[] IsGameStartedFirstTime=false", "a whole number"},
+        {"Stars=[1]\x1b[2J highScore=0 Levels=[] IsGameStartedFirstTime=false",
+         "column 10: expected ' highScore=', found \"\\x1B[2J highSco\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
