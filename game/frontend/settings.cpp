@@ -105,8 +105,12 @@ GameSettings load() {
     for (const KeyAction& a : KeyBindings::actions()) {
         const std::string key = kKeyPrefix + a.id;
         if (!store().hasKey(key)) continue;
-        // A stored binding that clashes (a damaged or hand-edited store) is dropped.
-        KeyBindings::bind(a.id, static_cast<KeyCode>(store().getInt(key)));
+        // A stored binding that clashes (a damaged or hand-edited store) is dropped,
+        // and so is a number outside the key codes, which would otherwise wrap
+        // round onto some other key or onto none at all.
+        const int code = store().getInt(key);
+        if (code <= 0 || code >= kKeyCodeLimit) continue;
+        KeyBindings::bind(a.id, static_cast<KeyCode>(code));
     }
     return s;
 }

@@ -79,13 +79,17 @@ TEST_F(SettingsTest, DamagedStoredValuesFallBackToTheDefaults) {
     Prefs::setInt("settings.render.scale", 33);
     Prefs::setInt("settings.window.width", -5);
     settings::defineKeyActions();
-    Prefs::setInt("settings.key.jump", static_cast<int>(KeyCode::P)); // P is speed up's
+    Prefs::setInt("settings.key.jump", static_cast<int>(KeyCode::P));           // P is speed up's
+    Prefs::setInt("settings.key.camera", 65536 + static_cast<int>(KeyCode::J)); // not a key code
+    Prefs::setInt("settings.key.minimap", -1);
     const settings::GameSettings s = settings::load();
     EXPECT_FLOAT_EQ(s.masterVolume, 1.0f);
     EXPECT_EQ(s.textSize, 0);
     EXPECT_EQ(s.renderScale, 0);
     EXPECT_EQ(s.windowWidth, 0);
     EXPECT_EQ(KeyBindings::keyFor("jump"), KeyCode::Space) << "a clashing binding is dropped";
+    EXPECT_EQ(KeyBindings::keyFor("camera"), KeyCode::C);
+    EXPECT_EQ(KeyBindings::keyFor("minimap"), KeyCode::M);
 }
 
 TEST_F(SettingsTest, AChangedVolumeReachesTheMixer) {
