@@ -75,7 +75,11 @@ TEST(KnownGoodRaces, EveryLevelRidesAsTheTableSays) {
     ASSERT_TRUE(in.good()) << "no table at " << kTable;
     const ordered_json table = ordered_json::parse(in);
     ASSERT_EQ(table.size(), now.size()) << "the table has a row for every level";
-    for (std::size_t i = 0; i < now.size(); ++i)
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        // A row that lost keys (a bad merge, a hand edit) would check nothing of them.
+        ASSERT_TRUE(table[i].is_object()) << "level " << i + 1 << ": the row is not an object";
+        EXPECT_EQ(table[i].size(), now[i].size()) << "level " << i + 1 << ": the row has every key";
         for (const auto& [key, value] : table[i].items())
             EXPECT_EQ(now[i][key], value) << "level " << i + 1 << ": " << key;
+    }
 }
