@@ -107,6 +107,10 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& dir) {
     auto store = inMemory();
     store->file_ = dir / kFileName;
     const std::string name = store->file_.string();
+    // SQLite here takes a name that starts with "file:" as a URI, whose query
+    // and path could open some other file or none; "./" in front keeps a
+    // relative directory's name the plain path it is.
+    const std::string openName = store->file_.is_relative() ? "./" + name : name;
 
     // Runs the open sequence; on success the store has every value, and its
     // database when `writable` (a read-only pass closes the file again).
@@ -129,7 +133,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& dir) {
         sqlite3* db = nullptr;
         const int flags =
             writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
-        int code = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+        int code = sqlite3_open_v2(openName.c_str(), &db, flags, nullptr);
         store->db_ = db; // even a failed open hands back a handle that must be closed
         if (code != SQLITE_OK) return troubleFrom(db, code);
         sqlite3_extended_result_codes(db, 1);

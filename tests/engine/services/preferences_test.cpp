@@ -513,6 +513,26 @@ TEST_F(PreferenceStoreTest, AnUnwritableDirectoryGivesAWorkingInMemoryStore) {
     EXPECT_EQ(Log::lines().size(), 1u) << "in-memory changes log nothing more";
 }
 
+// A relative data directory whose name starts with "file:" is a folder like any
+// other, not a URI that sends SQLite to some other file.
+TEST_F(PreferenceStoreTest, ADirectoryNamedLikeAUriIsAPlainPath) {
+    TempDir elsewhere;
+    PreferenceStore::open(elsewhere.path())->setInt("coins", 7);
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir.path());
+    const fs::path relative = "file:" + elsewhere.path().string();
+    {
+        auto store = PreferenceStore::open(relative);
+        EXPECT_TRUE(store->isPersistent());
+        EXPECT_EQ(store->getInt("coins"), 0) << "read another directory's store";
+        store->setInt("coins", 9);
+    }
+    EXPECT_EQ(PreferenceStore::open(elsewhere.path())->getInt("coins"), 7);
+    EXPECT_EQ(PreferenceStore::open(relative)->getInt("coins"), 9);
+    EXPECT_TRUE(fs::exists(dir / relative / "prefs.sqlite3"));
+    fs::current_path(cwd);
+}
+
 TEST_F(PreferenceStoreTest, PrefsUseTheInstalledStore) {
     engine::Prefs::install(nullptr);
     EXPECT_FALSE(engine::Prefs::store().isPersistent());
