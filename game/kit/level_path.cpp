@@ -123,12 +123,24 @@ void LevelPath::lateUpdate() {
     const int levels = levelCount();
     if (levels == 0) return;
     if (!opened_) {
-        // Open on the newest level the player may ride: the last unlocked icon.
+        // Open on the newest level the player may ride, the last unlocked
+        // icon, with the keyboard's ring on it.
         int newest = 1;
+        Selectable* newestIcon = nullptr;
         for (const Icon& i : icons())
-            if (auto* s = i.object->getComponent<Selectable>(); s && s->interactable())
-                newest = std::max(newest, i.level);
+            if (auto* s = i.object->getComponent<Selectable>();
+                s && s->interactable() && i.level >= newest) {
+                newest = i.level;
+                newestIcon = s;
+            }
         scrollTo(newest, true);
+        arrange();
+        if (FocusGroup* g = focus.get()) {
+            if (newestIcon) g->first = Ref<Selectable>(*newestIcon);
+            // Whatever the ring fell on before the strip came round is not
+            // scrolled back to; the ring moves on to the newest icon.
+            followed_ = g->selected();
+        }
         opened_ = true;
     }
     // The selected icon is always in view.

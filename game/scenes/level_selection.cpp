@@ -101,21 +101,6 @@ void buildIcon(GameObject& root) {
     best.gameObject().setActive(false);
     icon.BestTime = Ref<Text>(best);
 }
-// Selects the newest level open to play, once the icons have come up.
-class SelectNewestLevel : public Component {
-  public:
-    Ref<FocusGroup> group;
-    void update() override {
-        FocusGroup* g = group.get();
-        if (!g) return;
-        Selectable* newest = nullptr;
-        for (Selectable* s : g->controls())
-            if (s->getComponent<Levels>()) newest = s;
-        if (!newest) return;
-        g->first = Ref<Selectable>(newest);
-        setEnabled(false);
-    }
-};
 
 // The landscape under the map, seen slantwise from above by a camera with no
 // perspective, so it slides exactly as far as the trail over it: a meadow
@@ -219,6 +204,5 @@ void buildLevelSelection(Scene&) {
     nav.onCancel.add(nav, [] {
         if (LevelManger* p = LevelManger::ins.get()) p->MainMenu();
     });
-    ui.addComponent<SelectNewestLevel>().group = Ref<FocusGroup>(nav);
     path.focus = Ref<FocusGroup>(nav);
 }

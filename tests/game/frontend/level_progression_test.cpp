@@ -11,6 +11,8 @@
 #include "engine/input/virtual_input.h"
 #include "engine/services/data_directory.h"
 #include "engine/services/preferences.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
 #include "game/frontend/level_manger.h"
 #include "game/frontend/levels.h"
 #include "game/frontend/loading.h"
@@ -456,4 +458,23 @@ TEST_F(ProgressionTest, AWonRaceIsRecordedHoweverItsResultIsLeft) {
     LevelManger& m = map();
     EXPECT_EQ(m.starsOf(1), stars);
     EXPECT_TRUE(m.isUnlocked(2));
+}
+
+// With levels won the map opens on the newest open level, off its first
+// screen, and the keyboard's ring is on that level's icon: the ring's first
+// frame does not pull the map back to an older level.
+TEST_F(ProgressionTest, TheMapOpensOnTheNewestOpenLevelWithItsIconSelected) {
+    LevelManger& m = map();
+    for (int level = 1; level <= 6; ++level) {
+        Prefs::setInt(prefs::Complete, level);
+        m.LevelCompleted(3, level);
+    }
+    engine->openScene("MainMenu");
+    engine->runFrame(kFrame);
+    map();
+    engine->runFor(1.0, kFrame);
+    EXPECT_TRUE(icon(7).gameObject().activeInHierarchy()) << "the newest open level is in view";
+    const Selectable* ring = UiSystem::find() ? UiSystem::find()->selected() : nullptr;
+    ASSERT_TRUE(ring);
+    EXPECT_EQ(ring->gameObject().name(), "7");
 }
