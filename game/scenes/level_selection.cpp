@@ -96,8 +96,9 @@ void buildIcon(GameObject& root) {
     Image& lock =
         picture(root, "LockIcon", {{0.5f, 0.5f}, {0, 0}, {64, 64}}, "lock", colours::textDark);
     icon.LockIcon = Ref<GameObject>(lock.gameObject());
-    // The best time, just below the tile, once the level has been won.
-    Text& best = label(root, "BestTime", "", {{0.5f, 0.0f}, {0, -18}, {140, 28}}, 22);
+    // The best time, just below the tile (clear of the selection ring round
+    // it), once the level has been won.
+    Text& best = label(root, "BestTime", "", {{0.5f, 0.0f}, {0, -26}, {140, 28}}, 22);
     best.gameObject().setActive(false);
     icon.BestTime = Ref<Text>(best);
 }
