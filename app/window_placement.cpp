@@ -13,9 +13,12 @@ constexpr const char* kW = "settings.window.width";
 constexpr const char* kH = "settings.window.height";
 constexpr const char* kFull = "settings.window.fullscreen";
 
+// In 64 bits: a damaged store may hold any int for the remembered window,
+// and the sum of two of them need not fit in one.
 long long overlap(const ScreenRect& a, const ScreenRect& b) {
-    const long long w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
-    const long long h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+    using L = long long;
+    const L w = std::min(L{a.x} + a.w, L{b.x} + b.w) - std::max(L{a.x}, L{b.x});
+    const L h = std::min(L{a.y} + a.h, L{b.y} + b.h) - std::max(L{a.y}, L{b.y});
     return w > 0 && h > 0 ? w * h : 0;
 }
 } // namespace

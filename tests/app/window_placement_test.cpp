@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "app/window_placement.h"
 #include "engine/services/preferences.h"
 
@@ -55,6 +57,9 @@ TEST(WindowPlacement, ARememberedWindowComesBackWhereItWasWhileADisplayStillHold
          {{144, 81, 1632, 918}, true}},
         {"nonsense size: the first run's window",
          {{0, 0, 0, -5}, true},
+         {{144, 81, 1632, 918}, false}},
+        {"numbers at the ends of the range (a damaged store): the first run's window",
+         {{INT_MAX, INT_MIN, INT_MAX, INT_MAX}, false},
          {{144, 81, 1632, 918}, false}},
     };
     for (const auto& c : cases)
