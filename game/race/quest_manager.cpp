@@ -55,12 +55,15 @@ void QuestManager::awake() {
     MainCam = Ref<GameObject>(findWithTag("MainCamera"));
 
     const int chosen = Prefs::getInt(prefs::CurrentLevel);
-    currentQuest = chosen - 1;
-    if (currentQuest < 0 || currentQuest >= static_cast<int>(Levels.size())) {
+    // Checked before the level becomes an index: a hand-edited store may hold
+    // the lowest int, which has no level before it.
+    currentQuest = 0;
+    if (chosen >= 1 && chosen <= static_cast<int>(Levels.size())) {
+        currentQuest = chosen - 1;
+    } else {
         // The level map always stores a level first; without one we race level 1.
         Log::line("CurrentLevel ", chosen, " is not a level of this track (1 to ", Levels.size(),
                   "); racing level 1");
-        currentQuest = 0;
     }
     currentScore = 0;
     setInteractable(pauseBtn, false);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/audio/audio_source.h"
 #include "engine/services/adverts.h"
 #include "race_fixture.h"
@@ -108,7 +110,7 @@ TEST_F(RaceStartTest, CreationSwitchesOnOnlyTheLevelsObjects) {
 }
 
 TEST_F(RaceStartTest, MissingOrOutOfRangeLevelRacesLevelOneWithOneLogLine) {
-    for (const int stored : {0, 99, -3}) {
+    for (const int stored : {0, 99, -3, INT_MIN, INT_MAX}) {
         SCOPED_TRACE(stored);
         SetUp();
         QuestManager& q = open(stored);
