@@ -132,7 +132,7 @@ void MainMenu::ChooseShow() {
 
 void MainMenu::ChangeName() {
     show(NamePnl, true);
-    if (Text* t = PlayerName.get()) t->setText(Prefs::getString(prefs::PlayerName));
+    if (Text* t = PlayerName.get()) t->setText(prefs::storedName(prefs::PlayerName));
 }
 
 void MainMenu::SaveName() {

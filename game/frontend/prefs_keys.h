@@ -2,6 +2,7 @@
 // Every preference key the game reads or writes, in one place. Keys are
 // case-sensitive: "GameEnd" and "gameEnd" are two different keys.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -55,4 +56,12 @@ inline std::string bestScoreKey(int level) {
 // The music's own volume, 0..1 (float; 0.6 until set). The sound button of
 // the main menu mutes it with everything else.
 inline constexpr std::string_view settingsMusicVolume = "settings.musicVolume";
+
+// The most characters a name field takes.
+inline constexpr std::size_t kNameLimit = 20;
+// A stored name ("PlayerName", "JockeyName", ...) as the screens show it: what
+// a name field could have saved, cut to its length with control characters
+// and broken UTF-8 taken out. A hand-edited store may hold any string, and a
+// name of millions of characters slows every frame that lays it out.
+std::string storedName(std::string_view key);
 } // namespace prefs

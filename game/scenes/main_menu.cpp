@@ -191,7 +191,7 @@ void mainPanel(Menu& m, GameObject& ui) {
         if (!x) return;
         if (GameObject* g = x->MainPanel.get()) g->setActive(false);
         if (Text* t = x->PlayerName.get(); t && t->text().empty())
-            t->setText(Prefs::getString(prefs::JockeyName));
+            t->setText(prefs::storedName(prefs::JockeyName));
     });
     button(p, "RateBtn", "Rate", {{0.5f, 1.0f}, {-10, row}, {120, 60}}, colours::button, 26)
         .onClick.add(menu, &MainMenu::rateUrl);
@@ -692,8 +692,8 @@ Shop shop(MainMenu& menu) {
                            colours::gold, TextAnchor::MiddleLeft);
     Text& name =
         label(bar, "PlayerNameInApp",
-              Prefs::getString(prefs::PlayerName).empty() ? Prefs::getString(prefs::JockeyName)
-                                                          : Prefs::getString(prefs::PlayerName),
+              Prefs::getString(prefs::PlayerName).empty() ? prefs::storedName(prefs::JockeyName)
+                                                          : prefs::storedName(prefs::PlayerName),
               {{1.0f, 0.5f}, {-380, 0}, {420, 50}}, 32, colours::text, TextAnchor::MiddleRight);
     menu.PlayerNameInApp = name;
     Button& map = iconButton(bar, "ShopMapBtn", "star", {{1.0f, 0.5f}, {-125, 0}, {60, 60}},

@@ -42,7 +42,7 @@ namespace scenes {
 namespace {
 // The result names the jockey set up in the menu.
 std::string riddenBy() {
-    std::string name = Prefs::getString(prefs::JockeyShownName);
+    std::string name = prefs::storedName(prefs::JockeyShownName);
     if (name.empty()) name = "Jockey";
     return "Ridden by " + name;
 }

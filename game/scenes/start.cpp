@@ -651,7 +651,7 @@ void buildDatabase() {
     craft.craftingData[0].ingredient[1] = {3, ItType::Usable, 1};
     craft.craftingData[0].gotItem = Ingredients{2, ItType::Usable, 1};
     auto& characters = db.addComponent<CharacterDataC>();
-    characters.player[0].playerName = Prefs::getString(prefs::JockeyName);
+    characters.player[0].playerName = prefs::storedName(prefs::JockeyName);
     characters.player[0].playerTemplate = playerTemplate();
     db.addComponent<PlayerQuestDataC>();
 }
@@ -670,7 +670,7 @@ void buildHud(MountActivator& activator, PetWhistle& whistle) {
     const int rider = std::clamp(Prefs::getInt(prefs::Player), 0, 2);
     picture(ui, "RiderPortrait", {{0.0f, 1.0f}, {105, -67}, {70, 70}},
             "rider_" + std::to_string(rider + 1));
-    std::string name = Prefs::getString(prefs::JockeyName);
+    std::string name = prefs::storedName(prefs::JockeyName);
     if (name.empty()) name = "Jockey";
     label(ui, "RiderName", name, {{0.0f, 1.0f}, {232, -35}, {160, 26}}, 20, colours::gold,
           TextAnchor::MiddleLeft);

@@ -224,6 +224,19 @@ TEST_F(MainMenuTest, NamesOfAnyKindAreKeptToTheLimitAndReadBackExactly) {
     }
 }
 
+// A hand-edited store may hold any name: the screens show what a name field
+// could have saved, not millions of characters or the bytes of a terminal code.
+TEST_F(MainMenuTest, AStoredNameIsShownAsTheNameFieldWouldHaveKeptIt) {
+    Prefs::setString(prefs::PlayerName, "\x1b[2J\xff" + std::string(5000000, 'W'));
+    const std::string shown = "[2J" + std::string(17, 'W'); // the escape and the bad byte go
+    MainMenu& m = open();
+    frames(1);
+    EXPECT_EQ(m.PlayerNameInApp->text(), shown);
+    m.ChangeName();
+    EXPECT_EQ(m.PlayerName->text(), shown);
+    EXPECT_EQ(prefs::storedName(prefs::PlayerName), shown);
+}
+
 TEST_F(MainMenuTest, TheDemoWithNoStoredLevelRacesLevelOne) {
     Prefs::setInt(prefs::Player, 2);
     Prefs::setInt(prefs::setTexture, 3);
