@@ -674,9 +674,12 @@ void buildHud(MountActivator& activator, PetWhistle& whistle) {
     if (name.empty()) name = "Jockey";
     label(ui, "RiderName", name, {{0.0f, 1.0f}, {232, -35}, {160, 26}}, 20, colours::gold,
           TextAnchor::MiddleLeft);
-    label(ui, "Help",
+    // The keys on a dark strip: plain white on the sand of the yard is hard to read.
+    GameObject& help =
+        panel(ui, "HelpStrip", {{0.5f, 0.0f}, {0, 18}, {600, 28}}, colours::panelGlass);
+    label(help, "Help",
           "WASD walk  Shift sprint  Space jump  E ride  Q whistle  F swing  P aim  Esc cursor",
-          {{0.5f, 0.0f}, {0, 16}, {580, 24}}, 15);
+          {{0.5f, 0.5f}, {0, 0}, {580, 24}}, 15);
     Text& prompt =
         label(ui, "InteractPrompt", "", {{0.5f, 1.0f}, {0, -120}, {520, 56}}, 34, colours::gold);
     prompt.gameObject().setActive(false);
