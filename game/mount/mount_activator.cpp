@@ -45,6 +45,7 @@ void MountActivator::update() {
     if (!mount && riding_) riding_.reset();
 
     std::string text;
+    bool canMount = false;
     if (mount) {
         if (mount->onRiding && !mount->freeze) {
             mount->StartRace = true; // seated: no race to wait for
@@ -58,10 +59,12 @@ void MountActivator::update() {
     } else if (MountControllerC* free =
                    p && !GlobalConditionC::freezePlayer ? nearest() : nullptr) {
         text = "Ride " + free->gameObject().name() + " (E)";
+        canMount = true;
         if (pressed) {
             free->GetOn(*p);
             riding_ = Ref<MountControllerC>(*free);
             text.clear();
+            canMount = false;
         }
     }
     if (Text* t = prompt.get()) {
@@ -72,4 +75,5 @@ void MountActivator::update() {
     if (GameObject* g = ridingControls.get()) g->setActive(onMount);
     if (GameObject* g = walkingControls.get())
         g->setActive(!onMount && !GlobalConditionC::freezePlayer);
+    if (GameObject* b = interactButton.get()) b->setActive(canMount);
 }

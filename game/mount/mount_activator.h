@@ -26,6 +26,9 @@ class MountActivator : public engine::Component {
     engine::Ref<engine::GameObject> ridingControls;
     // Shown only while the player walks (the walking buttons).
     engine::Ref<engine::GameObject> walkingControls;
+    // The on-screen button that seats the player: shown only while a free
+    // mount is within reach, so a touch never meets a button that does nothing.
+    engine::Ref<engine::GameObject> interactButton;
 
     void update() override;
     // The on-screen interact button.

@@ -713,11 +713,13 @@ void buildHud(MountActivator& activator, PetWhistle& whistle) {
     holdAxis(walk, "WalkJumpBtn", "arrow_up", {{1.0f, 0.0f}, {-100, 100}, {140, 140}}, "Jump",
              1.0f);
     holdKey(walk, "SprintBtn", "plus", {{1.0f, 0.0f}, {-260, 80}, {110, 110}}, KeyCode::LeftShift);
-    button(walk, "InteractBtn", "Ride", {{1.0f, 0.0f}, {-260, 220}, {130, 70}},
-           colours::buttonGreen, 26)
-        .onClick.add(activator, [act] {
-            if (MountActivator* a = act.get()) a->Interact();
-        });
+    Button& interact = button(walk, "InteractBtn", "Ride", {{1.0f, 0.0f}, {-260, 220}, {130, 70}},
+                              colours::buttonGreen, 26);
+    interact.onClick.add(activator, [act] {
+        if (MountActivator* a = act.get()) a->Interact();
+    });
+    interact.gameObject().setActive(false);
+    activator.interactButton = Ref<GameObject>(interact.gameObject());
     button(walk, "WhistleBtn", "Whistle", {{1.0f, 0.0f}, {-110, 250}, {150, 60}},
            colours::buttonBlue, 24)
         .onClick.add(whistle, [pw] {

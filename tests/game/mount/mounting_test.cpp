@@ -199,6 +199,32 @@ TEST_F(MountingTest, ALegacyRiderPlaysTheGetOnAndRidingClips) {
     EXPECT_FALSE(GlobalConditionC::freezePlayer);
 }
 
+TEST_F(MountingTest, TheRideButtonShowsOnlyWhileAFreeMountIsWithinReach) {
+    auto& act = createObject("Rules").addComponent<MountActivator>();
+    GameObject& ride = createObject("InteractBtn");
+    act.interactButton = Ref<GameObject>(ride);
+    engine.runFrame(kFrame);
+    ASSERT_EQ(act.nearest(), mount);
+    EXPECT_TRUE(ride.activeSelf()) << "a mount within reach";
+
+    GameObject* player = findWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    player->transform().setPosition({act.reach + 5.0f, 0, 0});
+    engine.runFrame(kFrame);
+    EXPECT_FALSE(ride.activeSelf()) << "nothing within reach: the button would do nothing";
+
+    player->transform().setPosition({2, 0, 0});
+    engine.runFrame(kFrame);
+    ASSERT_TRUE(ride.activeSelf());
+    act.Interact();
+    engine.runFrame(kFrame);
+    EXPECT_TRUE(act.ridden() != nullptr);
+    EXPECT_FALSE(ride.activeSelf()) << "getting on";
+    seconds(1.0);
+    EXPECT_TRUE(mount->onRiding);
+    EXPECT_FALSE(ride.activeSelf()) << "riding";
+}
+
 TEST_F(MountingTest, TheActivatorSeatsWithEAndReleasesTheMountOnlyWhileRidden) {
     auto& act = createObject("Rules").addComponent<MountActivator>();
     ScriptedInput in;
