@@ -565,15 +565,11 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
     // minimap, draws over the picture with its background colour. Under the
     // sky's dome the view keeps the sky's ground colour it is cleared to.
     const bool fullView = vp.z * vp.w > 0.5f;
-    if (first || fullView) {
-        const engine::Vec3 ground = skyColours(camera).ground;
-        glClearColor(ground.x, ground.y, ground.z, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    } else {
-        const engine::Color bg = camera.backgroundColor;
-        glClearColor(bg.r, bg.g, bg.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
+    const engine::Color bg = camera.backgroundColor;
+    const engine::Vec3 clearTo =
+        first || fullView ? skyColours(camera).ground : engine::Vec3(bg.r, bg.g, bg.b);
+    glClearColor(clearTo.x, clearTo.y, clearTo.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
 
     std::optional<GameWork::Scope> work(std::in_place);
     // Group what is visible by material and mesh: one instanced draw per group.

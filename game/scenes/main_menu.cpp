@@ -313,7 +313,8 @@ void namePanel(Menu& m, GameObject& ui) {
     GameObject& p = hidden(panel(ui, "NamePnl", {{0.5f, 0.5f}, {0, 0}, {700, 330}}));
     menu.NamePnl = p;
     label(p, "NameTitle", "Your name", {{0.5f, 1.0f}, {0, -50}, {600, 60}}, 40);
-    InputField& field = inputField(p, "NameField", {{0.5f, 0.55f}, {0, 0}, {560, 70}}, 20);
+    InputField& field =
+        inputField(p, "NameField", {{0.5f, 0.55f}, {0, 0}, {560, 70}}, int(prefs::kNameLimit));
     menu.PlayerName = field.textComponent();
     Button& save =
         button(p, "SaveNameBtn", "Save", {{0.5f, 0.0f}, {0, 60}, {240, 70}}, colours::buttonGreen);
@@ -521,7 +522,8 @@ GameObject& jockeySetup(GameObject& menuRoot) {
     marks.name = Ref<Text>(
         label(p, "OutfitName", "", {{0.5f, 1.0f}, {0, -240}, {440, 34}}, 24, colours::gold));
     label(p, "JockeyNameTitle", "Name", {{0.5f, 1.0f}, {0, -290}, {440, 40}}, 30);
-    InputField& name = inputField(p, "JockeyNameField", {{0.5f, 1.0f}, {0, -345}, {400, 66}}, 20);
+    InputField& name = inputField(p, "JockeyNameField", {{0.5f, 1.0f}, {0, -345}, {400, 66}},
+                                  int(prefs::kNameLimit));
     setup.NameField = name.textComponent();
     Button& done = button(p, "JockeyHomeBtn", "Done", {{0.5f, 0.0f}, {0, 70}, {260, 76}},
                           colours::buttonGreen, 34);
