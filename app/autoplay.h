@@ -5,21 +5,21 @@
 // answers the rating prompt with "later". On the first race it reads the
 // tutorial's hints and presses them through.
 
-#include <memory>
+#include "game/scenes/race_runner.h"
+
+#include <optional>
 
 namespace app {
 
 class Autoplay {
   public:
-    // True when this build has the bot rider and the race to give it.
-    static bool available();
     // Once a frame, before the engine runs it.
     void beforeFrame();
 
   private:
-    const void* scene_ = nullptr;    // the race scene the rider was put in
-    int framesInRace_ = 0;           // frames since the rider was put in
-    std::shared_ptr<void> tutorial_; // the tutorial's reader in this race
+    const void* scene_ = nullptr;            // the race scene the rider was put in
+    int framesInRace_ = 0;                   // frames since the rider was put in
+    std::optional<TutorialReader> tutorial_; // the tutorial's reader in this race
 };
 
 } // namespace app

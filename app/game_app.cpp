@@ -2,7 +2,6 @@
 
 #include "app/audio_device.h"
 #include "app/autoplay.h"
-#include "app/demo_scene.h"
 #include "app/draw2d.h"
 #include "app/font.h"
 #include "app/frame_stats.h"
@@ -33,15 +32,9 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 
-#if HOOFBEAT_WITH_GAME && __has_include("game/scenes/scenes.h")
 #include "game/frontend/settings.h"
-#include "game/scenes/scenes.h"
-#define HOOFBEAT_HAS_GAME_SCENES 1
-#endif
-#if HOOFBEAT_WITH_GAME && __has_include("game/race/quest_manager.h")
 #include "game/race/quest_manager.h"
-#define HOOFBEAT_HAS_RACE 1
-#endif
+#include "game/scenes/scenes.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -87,7 +80,7 @@ double msBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// The first scene: the flag, else the menu, else the track, else the demo.
+// The first scene: the flag's, else the main menu.
 std::optional<std::string> startScene(const engine::Engine& engine, const Options& o) {
     if (o.scene) {
         if (engine.hasScene(*o.scene)) return *o.scene;
@@ -98,9 +91,7 @@ std::optional<std::string> startScene(const engine::Engine& engine, const Option
                      o.scene->c_str(), known.c_str());
         return std::nullopt;
     }
-    for (const char* name : {"MainMenu", "Savana", kDemoSceneName})
-        if (engine.hasScene(name)) return std::string(name);
-    return std::nullopt;
+    return std::string("MainMenu");
 }
 
 class Game final : public ScriptHost {
@@ -125,11 +116,7 @@ class Game final : public ScriptHost {
                 all += (all.empty() ? "" : "; ") + p;
         return all;
     }
-    bool ride(std::string* why) override {
-        if (!Autoplay::available()) {
-            *why = "this build has no bot rider";
-            return false;
-        }
+    bool ride(std::string*) override {
         if (!autoplay_) autoplay_.emplace();
         return true;
     }
@@ -260,18 +247,13 @@ std::optional<std::string> Game::text(const std::string& object, std::string* wh
 }
 
 void Game::pressPauseButton(const char* reason) {
-#ifdef HOOFBEAT_HAS_RACE
     // Only during a race, and only when the pause button is there to press.
     if (auto* race = engine::findObjectOfType<QuestManager>())
         if (engine::Button* pause = race->pauseBtn.get())
             if (pause->click()) engine::Log::line("app: race paused (", reason, ")");
-#else
-    (void)reason;
-#endif
 }
 
 void Game::startPressed() {
-#ifdef HOOFBEAT_HAS_RACE
     // The gamepad's Start pauses a race, and resumes it from the pause panel.
     if (auto* race = engine::findObjectOfType<QuestManager>())
         if (engine::GameObject* panel = race->pausePanel.get();
@@ -279,7 +261,6 @@ void Game::startPressed() {
             if (engine::Button* resume = race->resumeBtn.get()) resume->click();
             return;
         }
-#endif
     pressPauseButton("Start");
 }
 
@@ -345,18 +326,12 @@ bool Game::setUp(int* exitCode) {
     }
     engine::setPersistentDataPath(dataDir);
     engine::Prefs::install(engine::PreferenceStore::open(dataDir));
-#ifdef HOOFBEAT_HAS_GAME_SCENES
     settings::loadAndApply();
-#endif
 
     engine_ = std::make_unique<engine::Engine>();
-#ifdef HOOFBEAT_HAS_GAME_SCENES
     registerGameScenes(*engine_);
-#endif
-    if (engine_->sceneNames().empty()) registerDemoScene(*engine_);
     std::optional<std::string> first = startScene(*engine_, options_);
     if (!first) {
-        if (!options_.scene) std::fprintf(stderr, "hoofbeat: no scene to start\n");
         *exitCode = 2;
         return false;
     }
@@ -448,12 +423,7 @@ bool Game::setUp(int* exitCode) {
         return true;
     });
 
-    if (options_.autoplay) {
-        if (Autoplay::available())
-            autoplay_.emplace();
-        else
-            engine::Log::line("autoplay: this build has no bot rider; nobody rides");
-    }
+    if (options_.autoplay) autoplay_.emplace();
     engine_->openScene(*first);
     *exitCode = 0;
     return true;

@@ -17,7 +17,3 @@ void registerGameScenes(engine::Engine& engine) {
         engine.registerScene(def->name, [def](engine::Scene&) { buildTrackScene(*def); });
     engine.registerScene("Start", buildStart);
 }
-
-const char* firstGameScene(const engine::Engine& engine) {
-    return engine.hasScene("MainMenu") ? "MainMenu" : "Savana";
-}

@@ -6,6 +6,3 @@ class Engine;
 }
 
 void registerGameScenes(engine::Engine& engine);
-
-// The scene the game opens on: "MainMenu" when it is there, else "Savana".
-const char* firstGameScene(const engine::Engine& engine);

@@ -20,10 +20,6 @@
 #include <unistd.h>
 #include <vector>
 
-#if __has_include("game/scenes/scenes.h")
-#define HOOFBEAT_HAS_GAME_SCENES 1
-#endif
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -106,11 +102,7 @@ Region measure(const Image& im, double fx0, double fy0, double fx1, double fy1) 
 
 TEST_F(Smoke, RaceSceneDrawsSkyGroundAndText) {
     const fs::path shot = dir_ / "race.png";
-#ifdef HOOFBEAT_HAS_GAME_SCENES
     std::vector<std::string> args = {"--scene", "Savana", "--autoplay"};
-#else
-    std::vector<std::string> args = {};
-#endif
     // 1000 frames: the first race's hints hold the race at a tenth of its
     // speed for about five seconds before the bot rider gets going.
     args.insert(args.end(),
@@ -148,17 +140,10 @@ TEST_F(Smoke, RaceSceneDrawsSkyGroundAndText) {
 
 // The race screen: the steps that bring up its start button, the button,
 // and the countdown text.
-#ifdef HOOFBEAT_HAS_GAME_SCENES
 constexpr const char* kRaceScene = "Savana";
 constexpr const char* kBeforeStart = "click ButtonsBtn\n"; // the control choice comes first
 constexpr const char* kStartButton = "StartBtn";
 constexpr const char* kCountdown = "CounterText";
-#else
-constexpr const char* kRaceScene = "Demo";
-constexpr const char* kBeforeStart = "";
-constexpr const char* kStartButton = "StartButton";
-constexpr const char* kCountdown = "Countdown";
-#endif
 
 TEST_F(Smoke, ScriptPressesStartAndSeesTheCountdown) {
     const fs::path script = dir_ / "start.txt", shot = dir_ / "countdown.png";
