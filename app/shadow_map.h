@@ -69,7 +69,6 @@ class ShadowMap {
     // Restores the window's target.
     void end();
     GLuint texture() const { return depth_; }
-    GLint modelViewProjLocation() const { return uLightViewProj_; }
 
   private:
     void saveTarget(); // the window's target, viewport and scissor, once per frame

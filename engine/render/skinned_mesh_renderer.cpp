@@ -25,7 +25,6 @@ const std::shared_ptr<Mesh>& SkinnedMeshRenderer::meshAt(float distance, float d
 
 void SkinnedMeshRenderer::setPalette(const std::vector<Mat4>& palette) {
     palette_.assign(palette.begin(), palette.end());
-    ++paletteStamp_;
 }
 
 void skinVertices(const Mesh& mesh, const std::vector<Mat4>& palette, std::vector<Vec3>& positions,

@@ -59,7 +59,6 @@ class SkinnedMeshRenderer : public MeshRenderer {
 
     void setPalette(const std::vector<Mat4>& palette);
     const std::vector<Mat4>& palette() const { return palette_; }
-    std::uint64_t paletteStamp() const { return paletteStamp_; }
 
     // One colour per tint slot; the material's colour multiplies them all.
     std::array<Color, Mesh::kTintSlots> tints{};
@@ -74,7 +73,6 @@ class SkinnedMeshRenderer : public MeshRenderer {
     std::shared_ptr<Mesh> mesh_;
     std::vector<Lod> lods_;
     std::vector<Mat4> palette_;
-    std::uint64_t paletteStamp_ = 0;
     Registry<SkinnedMeshRenderer>::Entry listedSkinned_{this};
 };
 

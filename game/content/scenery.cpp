@@ -102,10 +102,6 @@ constexpr float kProfile[][2] = {{0.0f, -0.02f}, {1.2f, 0.35f}, {2.6f, 0.82f},
 
 } // namespace
 
-float hillCrest(const HorizonLook& look, float angle) {
-    return look.hillHeight * Skyline(look.seed).at(angle);
-}
-
 GameObject& horizonScenery(const HorizonLook& look) {
     GameObject& root = createObject("Horizon");
     const Skyline near(look.seed), far(look.seed * 7u + 3u);

@@ -35,10 +35,6 @@ struct HorizonLook {
 GameObject& horizonScenery(const HorizonLook& look);
 inline constexpr float kHorizonFarPlane = 2600.0f;
 
-// Height of the nearer hills' crest at an angle round the ring (radians); the
-// skyline the ring draws, for tests and for placing things on the hills.
-float hillCrest(const HorizonLook& look, float angle);
-
 // A starting gate across `width` metres with one stall per lane (lane centres
 // across the gate, in metres from its middle): a framed header with the
 // stall posts, padded partitions and a pair of barred doors per stall. The

@@ -74,8 +74,3 @@ void CharacterStatusC::gainEXP(int amount) {
         Log::line("Level up: ", level);
     }
 }
-
-void CharacterStatusC::heal(int hp, float mp) {
-    health = std::min(maxHealth, health + std::max(hp, 0));
-    mana = std::min(maxMana, mana + std::max(mp, 0.0f));
-}

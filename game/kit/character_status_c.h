@@ -77,8 +77,6 @@ class CharacterStatusC : public engine::Component {
     void onDamage(int amount, int element);
     void death();
     void gainEXP(int amount);
-    // Adds health and mana, capped at their maximums.
-    void heal(int hp, float mp);
     // Back to the spawn point (the object named spawnPointName, else where
     // the character first stood) with full health and mana.
     void respawn();

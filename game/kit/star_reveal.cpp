@@ -14,7 +14,6 @@ void StarReveal::onDestroy() {
 
 void StarReveal::setStars(int count) {
     count_ = std::clamp(count, 0, static_cast<int>(stars.size()));
-    revealed_ = 0;
     for (auto& s : stars)
         if (GameObject* g = s.get()) g->setActive(false);
     stopSequence(running_);
@@ -28,7 +27,6 @@ Sequence StarReveal::reveal() {
             g->setActive(true);
             g->transform().setLocalScale(Vec3(pop));
         }
-        revealed_ = i + 1;
     }
 }
 

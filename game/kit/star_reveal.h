@@ -19,12 +19,9 @@ class StarReveal : public engine::Component {
     void update() override;
     // Hides all stars, then reveals the first `count` of them in turn.
     void setStars(int count);
-    int starCount() const { return count_; }
-    int revealed() const { return revealed_; }
 
   private:
     engine::Sequence reveal();
     int count_ = 0;
-    int revealed_ = 0;
     engine::SequenceHandle running_;
 };

@@ -14,7 +14,6 @@ class StartGates : public engine::Component {
     float openSeconds = 0.6f;
 
     void update() override;
-    float openness() const { return open_; }
 
   private:
     float open_ = 0.0f;

@@ -113,7 +113,6 @@ void BotRider::update() {
     if (!mount->inAir && nearest <= lead && nearest > lead - std::max(1.0f, speed * 0.1f)) {
         press("Jump", 1.0f);
         jumpHeld_ = true;
-        ++jumps_;
     }
 
     // Gallop on straights while the stamina lasts.

@@ -31,8 +31,6 @@ class BotRider : public engine::Component {
     void update() override;
     void onDisable() override;
 
-    int jumpsPressed() const { return jumps_; }
-
   private:
     struct Spot {
         float at;
@@ -60,7 +58,6 @@ class BotRider : public engine::Component {
     std::vector<Spot> obstacles_, coins_;
     float jumpedAt_ = -1000.0f;
     bool galloping_ = false;
-    int jumps_ = 0;
     float lastAt_ = -1.0f; // metres along the loop last frame
     bool jumpHeld_ = false;
 };

@@ -22,11 +22,6 @@ class BestRun : public engine::Component {
     engine::Ref<engine::Text> BestText;           // "Best 1:04.20"
     engine::Ref<engine::GameObject> NewBestBadge; // shown when the time is a new best
 
-    // ---- state ----
-    // Seconds of game time from the go signal, stopping at the finish line.
-    float raceSeconds() const { return recording_.seconds(); }
-    bool newBest() const { return newBest_; }
-
     void fixedUpdate() override;
     void update() override;
 

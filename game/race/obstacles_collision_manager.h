@@ -20,8 +20,6 @@ class ObstaclesCollisionManager : public engine::Component {
     void onTriggerExit(engine::Collider& other) override;
     void ResetObstacle();
 
-    bool bonusPossible() const { return Bonus; }
-
   private:
     engine::Sequence ShowBonus();
     bool Bonus = true;
