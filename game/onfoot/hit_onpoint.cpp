@@ -5,7 +5,6 @@
 
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
-#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/virtual_input.h"
 #include "engine/physics/collider.h"

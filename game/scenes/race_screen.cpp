@@ -6,7 +6,6 @@
 #include "engine/animation/animator_controller.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/services/preferences.h"
 #include "engine/ui/focus_group.h"
 #include "engine/ui/sprites.h"
 #include "engine/ui/ui_system.h"

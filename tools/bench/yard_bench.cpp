@@ -7,7 +7,6 @@
 #include "engine/input/scripted_input.h"
 #include "engine/input/virtual_input.h"
 #include "engine/services/preferences.h"
-#include "game/opponents/race_controller.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/yard_parts.h"
 

@@ -1,4 +1,3 @@
-#include "engine/core/time.h"
 #include "engine/input/virtual_input.h"
 #include "engine/ui/focus_group.h"
 #include "engine/ui/input_field.h"

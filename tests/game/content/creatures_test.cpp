@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
 #include "game/content/creature_mesh.h"
 #include "game/content/creatures.h"
 

@@ -9,7 +9,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/virtual_input.h"
-#include "engine/services/data_directory.h"
 #include "engine/services/preferences.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"

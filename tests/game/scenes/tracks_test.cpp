@@ -16,7 +16,6 @@
 #include "game/content/creatures.h"
 #include "game/frontend/level_manger.h"
 #include "game/frontend/loading.h"
-#include "game/frontend/prefs_keys.h"
 #include "game/kit/mount_gait.h"
 #include "game/mount/mount_controller_c.h"
 #include "game/opponents/my_patrolling_ai_script.h"
