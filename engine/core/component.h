@@ -91,6 +91,7 @@ class Component : public Object {
     bool destroyed_ = false;
     bool pendingStart_ = false;
     std::uint8_t callbacks_ = 0;
+    // Place in the engine's update, fixedUpdate, lateUpdate and onGui lists; -1 when not in one.
     std::int32_t listIndex_[4] = {-1, -1, -1, -1};
     std::vector<std::uint32_t> sequenceSlots_; // may hold stale slots
 };

@@ -153,7 +153,7 @@ void MountControllerC::update() {
         if (GameObject* p = speedParticles.get()) p->setActive(false);
         trigger = false;
     }
-    // 12.
+    // 12. The sideways share of the move stays within ±0.5, however it was set.
     moveHorizontal = std::clamp(moveHorizontal, -0.5f, 0.5f);
 
     // 13. Direction, taken afresh from the riding camera every frame.
