@@ -728,7 +728,6 @@ void SceneRenderer::renderCamera(engine::Camera& camera, int width, int height, 
     // The creatures first: they are the nearest to a riding camera, so the
     // ground and the scenery behind them fail the depth test unshaded.
     skinned_.draw(light, false, textureLookup_);
-    if (handOff_) glFlush();
     // On a software rasteriser the opaque scenery goes to its threads a few
     // groups at a time, so they draw while the rest is still being prepared.
     std::size_t drawn = 0;

@@ -46,7 +46,10 @@ class SceneRenderer {
     void prepare();
     // Whether to hand the picture to the driver in parts as it is drawn (a
     // software rasteriser's threads then start before the frame is complete).
-    void handOffInParts(bool on) { handOff_ = on; }
+    void handOffInParts(bool on) {
+        handOff_ = on;
+        skinned_.handOffInParts(on);
+    }
 
   private:
     struct GpuMesh {

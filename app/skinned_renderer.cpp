@@ -336,6 +336,7 @@ void SkinnedRenderer::drawGroups(const TextureLookup* texture) {
         glDrawElementsInstanced(GL_TRIANGLES, g->mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(g->instances.size()));
         DrawCounter::add();
+        if (handOff_) glFlush();
     }
     glBindVertexArray(0);
 }

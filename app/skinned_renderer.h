@@ -50,6 +50,10 @@ class SkinnedRenderer {
     const std::vector<engine::Vec4>& drawnSpheres() const { return drawnSpheres_; }
     // Frees the GPU copies of meshes nothing uses any more.
     void collectGarbage();
+    // Whether each group goes to the driver as soon as it is drawn: a
+    // software rasteriser's threads then shade the first creatures while the
+    // driver is still skinning and binning the rest on this thread.
+    void handOffInParts(bool on) { handOff_ = on; }
 
   private:
     struct GpuMesh {
@@ -85,6 +89,7 @@ class SkinnedRenderer {
     // A creature's distance in the usual view (see SkinnedMeshRenderer::Lod)
     // is lodPerMetre_ * its distance + lodBase_.
     float lodPerMetre_ = 1.0f, lodBase_ = 0.0f;
+    bool handOff_ = false;
     GLuint litPrograms_[2] = {0, 0}; // without, with the shadow lookup
     LitUniforms litUniforms_[2];
     GLuint depthProgram_ = 0;
