@@ -26,8 +26,10 @@ struct ShadowFit {
     float windowHalf = 0.5f;
 };
 
-// The fit for a camera whose view slice from `nearDepth` to `farDepth`
-// metres has the corners given (world space); pure maths, for tests too.
+// The fit for a view slice with the eight corners given (world space), lit
+// along `lightDir`, in a map of `mapSize` texels a side whose depth range
+// starts `reachBehind` metres further towards the sun, for casters outside
+// the view; pure maths, for tests too.
 ShadowFit fitShadow(const engine::Vec3 (&corners)[8], const engine::Vec3& lightDir, int mapSize,
                     float reachBehind);
 

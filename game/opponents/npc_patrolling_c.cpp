@@ -13,12 +13,12 @@
 
 using namespace engine;
 
-int NPCPatrollingC::liveWaypoints() const {
+int NPCPatrollingC::waypointCount() const {
     return static_cast<int>(waypoints.size());
 }
 
 void NPCPatrollingC::start() {
-    if (liveWaypoints() >= 2)
+    if (waypointCount() >= 2)
         if (GameObject* first = waypoints[0].get())
             transform().setPosition(first->transform().position());
     if (!mainModel) mainModel = Ref<GameObject>(gameObject());
@@ -84,11 +84,11 @@ void NPCPatrollingC::update() {
     // 3. Choose the next run.
     const MountControllerC* p = player.get();
     if (wait >= idleDuration && state == 0 && !RaceEnd && p && p->StartRace) {
-        if (liveWaypoints() < 2)
+        if (waypointCount() < 2)
             RandomTurning();
         else if (randomWaypoints)
             RandomWaypoint();
-        else if (step < liveWaypoints())
+        else if (step < waypointCount())
             WaypointStep();
     }
     // 4. Finish the run.
@@ -126,11 +126,11 @@ void NPCPatrollingC::WaypointStep() {
     runAnimation();
     wait = 0.0f;
     state = 2;
-    step = (step + 1) % liveWaypoints();
+    step = (step + 1) % waypointCount();
 }
 
 void NPCPatrollingC::RandomWaypoint() {
-    headToPoint = waypoints[static_cast<std::size_t>(Random::range(0, liveWaypoints()))];
+    headToPoint = waypoints[static_cast<std::size_t>(Random::range(0, waypointCount()))];
     // Unlike a step along the course, "run" is set only when a moving clip is configured.
     if (!movingAnimation.empty()) runAnimation();
     wait = 0.0f;

@@ -61,7 +61,8 @@ class NPCPatrollingC : public engine::Component {
     void crossFade(const std::string& clip);
     void goIdle();
     void runAnimation();
-    int liveWaypoints() const;
+    // Every slot of `waypoints`, a destroyed one's too: a step to it heads nowhere and ends.
+    int waypointCount() const;
 
     // How it moves, found before its first frame.
     engine::Ref<engine::CharacterController> controller_;
