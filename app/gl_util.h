@@ -3,8 +3,6 @@
 
 #include <epoxy/gl.h>
 
-#include <string>
-
 namespace app {
 
 // Links a program from vertex and fragment source; logs and returns 0 on failure.

@@ -8,7 +8,6 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
-#include <list>
 #include <map>
 #include <string>
 #include <tuple>
@@ -17,7 +16,6 @@ namespace engine {
 class Gui;
 class Image;
 class Text;
-struct Rect;
 } // namespace engine
 
 namespace app {

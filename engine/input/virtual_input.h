@@ -25,8 +25,6 @@
 
 namespace engine {
 
-class Engine;
-
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {

@@ -1,7 +1,6 @@
 #include "engine/physics/collider.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 

@@ -3,7 +3,6 @@
 #include "engine/services/printable.h"
 
 #include <charconv>
-#include <limits>
 #include <optional>
 
 namespace {

@@ -9,8 +9,6 @@
 //
 // The down arrow also holds E (the race's ease-off key); only E itself interacts.
 
-#include <string>
-
 #include "engine/core/engine.h"
 
 namespace engine {

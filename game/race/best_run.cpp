@@ -1,7 +1,6 @@
 #include "game/race/best_run.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "engine/core/log.h"
 #include "game/frontend/best_times.h"

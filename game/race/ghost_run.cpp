@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <limits>
 
 #include "engine/services/atomic_file.h"
 #include "engine/services/data_directory.h"

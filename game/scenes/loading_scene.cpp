@@ -2,7 +2,6 @@
 // on the home straight, its rails, trees and hills), its name, a tip, and a
 // bar that fills over the wait before the track opens.
 #include <cmath>
-#include <string>
 
 #include "engine/core/random.h"
 #include "engine/services/preferences.h"
