@@ -611,8 +611,8 @@ Shop shop(MainMenu& menu) {
     GameObject& root = createObject("InApp");
     s.root = &root;
     inappurchase& store = root.addComponent<inappurchase>();
-    InAppPlyersData& spare = root.addComponent<InAppPlyersData>();
-    (void)spare;
+    // The mount lists kept beside the shop; nothing reads them.
+    root.addComponent<InAppPlyersData>();
 
     const Color white{1, 1, 1, 1}, black{0.1f, 0.08f, 0.07f, 1};
     // The race mounts are the tracks' own: what the shop sells is what the
