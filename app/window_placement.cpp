@@ -1,18 +1,13 @@
 #include "app/window_placement.h"
 
 #include "engine/services/preferences.h"
+#include "game/frontend/prefs_keys.h"
 
 #include <algorithm>
 
 namespace app {
 
 namespace {
-constexpr const char* kX = "settings.window.x";
-constexpr const char* kY = "settings.window.y";
-constexpr const char* kW = "settings.window.width";
-constexpr const char* kH = "settings.window.height";
-constexpr const char* kFull = "settings.window.fullscreen";
-
 // In 64 bits: a damaged store may hold any int for the remembered window,
 // and the sum of two of them need not fit in one.
 long long overlap(const ScreenRect& a, const ScreenRect& b) {
@@ -63,18 +58,21 @@ WindowPlacement choosePlacement(const std::optional<WindowPlacement>& saved,
 
 std::optional<WindowPlacement> loadPlacement() {
     engine::PreferenceStore& s = engine::Prefs::store();
-    if (!s.hasKey(kW) || !s.hasKey(kH)) return std::nullopt;
-    return WindowPlacement{{s.getInt(kX), s.getInt(kY), s.getInt(kW), s.getInt(kH)},
-                           s.getInt(kFull) != 0};
+    if (!s.hasKey(prefs::settingsWindowWidth) || !s.hasKey(prefs::settingsWindowHeight))
+        return std::nullopt;
+    return WindowPlacement{{s.getInt(prefs::settingsWindowX), s.getInt(prefs::settingsWindowY),
+                            s.getInt(prefs::settingsWindowWidth),
+                            s.getInt(prefs::settingsWindowHeight)},
+                           s.getInt(prefs::settingsFullscreen) != 0};
 }
 
 void savePlacement(const WindowPlacement& p) {
     engine::PreferenceStore& s = engine::Prefs::store();
-    s.setInt(kX, p.rect.x);
-    s.setInt(kY, p.rect.y);
-    s.setInt(kW, p.rect.w);
-    s.setInt(kH, p.rect.h);
-    s.setInt(kFull, p.fullscreen ? 1 : 0);
+    s.setInt(prefs::settingsWindowX, p.rect.x);
+    s.setInt(prefs::settingsWindowY, p.rect.y);
+    s.setInt(prefs::settingsWindowWidth, p.rect.w);
+    s.setInt(prefs::settingsWindowHeight, p.rect.h);
+    s.setInt(prefs::settingsFullscreen, p.fullscreen ? 1 : 0);
 }
 
 } // namespace app

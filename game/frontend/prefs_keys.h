@@ -56,6 +56,27 @@ inline std::string bestScoreKey(int level) {
 // The music's own volume, 0..1 (float; 0.6 until set). The sound button of
 // the main menu mutes it with everything else.
 inline constexpr std::string_view settingsMusicVolume = "settings.musicVolume";
+// The settings screen's: the overall and effects volumes, 0..1 (floats); the
+// 3D resolution, vsync, rumble, text size and the accessibility switches
+// (ints); and one key code per riding or menu action the player rebound,
+// under "settings.key." and the action's id.
+inline constexpr std::string_view settingsMasterVolume = "settings.volume.master";
+inline constexpr std::string_view settingsEffectsVolume = "settings.volume.effects";
+inline constexpr std::string_view settingsRenderScale = "settings.render.scale";
+inline constexpr std::string_view settingsVsync = "settings.render.vsync";
+inline constexpr std::string_view settingsRumble = "settings.gamepad.rumble";
+inline constexpr std::string_view settingsTextSize = "settings.text.size";
+inline constexpr std::string_view settingsReducedMotion = "settings.motion.reduced";
+inline constexpr std::string_view settingsColourSafe = "settings.colour.safe";
+inline constexpr std::string_view settingsKeyPrefix = "settings.key.";
+// The window as it was left (ints, in the desktop's pixels): the desktop
+// program keeps all five as the window moves; the settings screen sets the
+// size and fullscreen.
+inline constexpr std::string_view settingsWindowX = "settings.window.x";
+inline constexpr std::string_view settingsWindowY = "settings.window.y";
+inline constexpr std::string_view settingsWindowWidth = "settings.window.width";
+inline constexpr std::string_view settingsWindowHeight = "settings.window.height";
+inline constexpr std::string_view settingsFullscreen = "settings.window.fullscreen";
 
 // The most characters a name field takes.
 inline constexpr std::size_t kNameLimit = 20;

@@ -11,27 +11,13 @@
 #include "engine/ui/accessibility.h"
 #include "game/frontend/best_times.h"
 #include "game/frontend/music_box.h"
+#include "game/frontend/prefs_keys.h"
 
 using namespace engine;
 
 namespace settings {
 
 namespace {
-
-// The window's size and fullscreen state share the keys the desktop program
-// keeps the window's placement under.
-constexpr std::string_view kMaster = "settings.volume.master";
-constexpr std::string_view kEffects = "settings.volume.effects";
-constexpr std::string_view kFullscreen = "settings.window.fullscreen";
-constexpr std::string_view kWidth = "settings.window.width";
-constexpr std::string_view kHeight = "settings.window.height";
-constexpr std::string_view kRenderScale = "settings.render.scale";
-constexpr std::string_view kVsync = "settings.render.vsync";
-constexpr std::string_view kRumble = "settings.gamepad.rumble";
-constexpr std::string_view kTextSize = "settings.text.size";
-constexpr std::string_view kReducedMotion = "settings.motion.reduced";
-constexpr std::string_view kColourSafe = "settings.colour.safe";
-const std::string kKeyPrefix = "settings.key.";
 
 PreferenceStore& store() {
     return Prefs::store();
@@ -84,26 +70,26 @@ void defineKeyActions() {
 
 GameSettings load() {
     GameSettings s;
-    s.masterVolume = volume(kMaster, s.masterVolume);
+    s.masterVolume = volume(prefs::settingsMasterVolume, s.masterVolume);
     s.musicVolume = MusicBox::volume(); // the music box keeps its own volume
-    s.effectsVolume = volume(kEffects, s.effectsVolume);
-    s.fullscreen = flag(kFullscreen, s.fullscreen);
-    s.windowWidth = choice(kWidth, 0, 320, 16384);
-    s.windowHeight = choice(kHeight, 0, 200, 16384);
-    s.renderScale = choice(kRenderScale, 0, 0, 100);
+    s.effectsVolume = volume(prefs::settingsEffectsVolume, s.effectsVolume);
+    s.fullscreen = flag(prefs::settingsFullscreen, s.fullscreen);
+    s.windowWidth = choice(prefs::settingsWindowWidth, 0, 320, 16384);
+    s.windowHeight = choice(prefs::settingsWindowHeight, 0, 200, 16384);
+    s.renderScale = choice(prefs::settingsRenderScale, 0, 0, 100);
     if (std::find(renderScales().begin(), renderScales().end(), s.renderScale) ==
         renderScales().end())
         s.renderScale = 0;
-    s.vsync = flag(kVsync, s.vsync);
-    s.rumble = flag(kRumble, s.rumble);
-    s.textSize = choice(kTextSize, 0, 0, 2);
-    s.reducedMotion = flag(kReducedMotion, s.reducedMotion);
-    s.colourSafe = flag(kColourSafe, s.colourSafe);
+    s.vsync = flag(prefs::settingsVsync, s.vsync);
+    s.rumble = flag(prefs::settingsRumble, s.rumble);
+    s.textSize = choice(prefs::settingsTextSize, 0, 0, 2);
+    s.reducedMotion = flag(prefs::settingsReducedMotion, s.reducedMotion);
+    s.colourSafe = flag(prefs::settingsColourSafe, s.colourSafe);
     s.ghost = besttimes::ghostOn();
 
     KeyBindings::resetToDefaults();
     for (const KeyAction& a : KeyBindings::actions()) {
-        const std::string key = kKeyPrefix + a.id;
+        const std::string key = std::string(prefs::settingsKeyPrefix) + a.id;
         if (!store().hasKey(key)) continue;
         // A stored binding that clashes (a damaged or hand-edited store) is dropped,
         // and so is a number outside the key codes, which would otherwise wrap
@@ -116,23 +102,23 @@ GameSettings load() {
 }
 
 void save(const GameSettings& s) {
-    store().setFloat(kMaster, s.masterVolume);
+    store().setFloat(prefs::settingsMasterVolume, s.masterVolume);
     MusicBox::setVolume(s.musicVolume);
-    store().setFloat(kEffects, s.effectsVolume);
-    store().setInt(kFullscreen, s.fullscreen ? 1 : 0);
+    store().setFloat(prefs::settingsEffectsVolume, s.effectsVolume);
+    store().setInt(prefs::settingsFullscreen, s.fullscreen ? 1 : 0);
     if (s.windowWidth > 0 && s.windowHeight > 0) {
-        store().setInt(kWidth, s.windowWidth);
-        store().setInt(kHeight, s.windowHeight);
+        store().setInt(prefs::settingsWindowWidth, s.windowWidth);
+        store().setInt(prefs::settingsWindowHeight, s.windowHeight);
     }
-    store().setInt(kRenderScale, s.renderScale);
-    store().setInt(kVsync, s.vsync ? 1 : 0);
-    store().setInt(kRumble, s.rumble ? 1 : 0);
-    store().setInt(kTextSize, s.textSize);
-    store().setInt(kReducedMotion, s.reducedMotion ? 1 : 0);
-    store().setInt(kColourSafe, s.colourSafe ? 1 : 0);
+    store().setInt(prefs::settingsRenderScale, s.renderScale);
+    store().setInt(prefs::settingsVsync, s.vsync ? 1 : 0);
+    store().setInt(prefs::settingsRumble, s.rumble ? 1 : 0);
+    store().setInt(prefs::settingsTextSize, s.textSize);
+    store().setInt(prefs::settingsReducedMotion, s.reducedMotion ? 1 : 0);
+    store().setInt(prefs::settingsColourSafe, s.colourSafe ? 1 : 0);
     besttimes::setGhostOn(s.ghost);
     for (const KeyAction& a : KeyBindings::actions()) {
-        const std::string key = kKeyPrefix + a.id;
+        const std::string key = std::string(prefs::settingsKeyPrefix) + a.id;
         const KeyCode k = KeyBindings::keyFor(a.id);
         if (k == a.gameKey)
             store().deleteKey(key);
