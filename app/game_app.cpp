@@ -88,7 +88,7 @@ std::optional<std::string> startScene(const engine::Engine& engine, const Option
         for (const std::string& n : engine.sceneNames())
             known += (known.empty() ? "" : ", ") + n;
         std::fprintf(stderr, "hoofbeat: --scene %s: no such scene (there are: %s)\n",
-                     o.scene->c_str(), known.c_str());
+                     engine::terminalSafe(*o.scene).c_str(), known.c_str());
         return std::nullopt;
     }
     return std::string("MainMenu");
@@ -306,7 +306,7 @@ bool Game::setUp(int* exitCode) {
     if (options_.script) {
         Script s = loadScript(*options_.script, &isKnownKeyName);
         if (!s.ok()) {
-            std::fprintf(stderr, "hoofbeat: script %s\n", s.error.c_str());
+            std::fprintf(stderr, "hoofbeat: script %s\n", engine::terminalSafe(s.error).c_str());
             return false;
         }
         script_.emplace(std::move(s), *options_.script);
@@ -319,7 +319,7 @@ bool Game::setUp(int* exitCode) {
             // The one place a maintainer asked for: better to stop than to
             // play without saving where they said.
             std::fprintf(stderr, "hoofbeat: --data-dir %s: cannot create the directory (%s)\n",
-                         options_.dataDir->c_str(), dirError.c_str());
+                         engine::terminalSafe(*options_.dataDir).c_str(), dirError.c_str());
             return false;
         }
         engine::Log::line("data: ", dirError, "; progress is kept for this run only");
@@ -535,7 +535,8 @@ int Game::run() {
         }
         previous = frameStart;
         if (!frame(dt)) {
-            std::fprintf(stderr, "hoofbeat: script %s\n", script_->failure().c_str());
+            std::fprintf(stderr, "hoofbeat: script %s\n",
+                         engine::terminalSafe(script_->failure()).c_str());
             exitCode = 1;
             break;
         }
@@ -552,12 +553,13 @@ int Game::run() {
                 // A script's screenshot step failed: the script stops there,
                 // as at any other step that fails.
                 if (scriptShot) {
-                    std::fprintf(stderr, "hoofbeat: script %s:%d: %s\n", options_.script->c_str(),
-                                 script_->begunLine(), error.c_str());
+                    std::fprintf(stderr, "hoofbeat: script %s:%d: %s\n",
+                                 engine::terminalSafe(*options_.script).c_str(),
+                                 script_->begunLine(), engine::terminalSafe(error).c_str());
                     exitCode = 1;
                     break;
                 }
-                std::fprintf(stderr, "hoofbeat: %s\n", error.c_str());
+                std::fprintf(stderr, "hoofbeat: %s\n", engine::terminalSafe(error).c_str());
             }
             pendingShot_.clear();
         }
@@ -602,7 +604,7 @@ int Game::run() {
     if (script_ && exitCode == 0) {
         if (!script_->finished()) {
             std::fprintf(stderr, "hoofbeat: script %s: stopped at line %d before its end\n",
-                         options_.script->c_str(), script_->currentLine());
+                         engine::terminalSafe(*options_.script).c_str(), script_->currentLine());
             exitCode = 1;
         } else {
             engine::Log::line("script: ", script_->stepCount(), " steps passed");

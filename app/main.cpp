@@ -2,6 +2,7 @@
 
 #include "app/game_app.h"
 #include "app/options.h"
+#include "engine/core/log.h"
 
 #include <cstdio>
 #include <string>
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
     app::ParseResult parsed = app::parseOptions(args);
     if (!parsed.ok()) {
         std::fprintf(stderr, "hoofbeat: %s (hoofbeat --help lists the flags)\n",
-                     parsed.error.c_str());
+                     engine::terminalSafe(parsed.error).c_str());
         return 2;
     }
     if (parsed.options.help) {

@@ -12,9 +12,32 @@ bool echo = false;
 bool echoWarnings = false;
 } // namespace
 
+std::string terminalSafe(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            out += escaped;
+        }
+    }
+    return out;
+}
+
 void Log::write(std::string text, bool warning) {
     auto& lines = buffer();
-    if (echo || (warning && echoWarnings)) std::fprintf(stderr, "%s\n", text.c_str());
+    // The kept line stays as it was said; the terminal gets it made safe.
+    if (echo || (warning && echoWarnings)) std::fprintf(stderr, "%s\n", terminalSafe(text).c_str());
     if (lines.size() >= kMaxLines) lines.erase(lines.begin(), lines.begin() + kMaxLines / 10);
     lines.push_back(std::move(text));
 }

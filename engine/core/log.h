@@ -42,4 +42,10 @@ class Log {
     static constexpr std::size_t kMaxLines = 20000;
 };
 
+// `text` with every control character and DEL written as an escape (\n, \r,
+// \t, \xNN), so that text from outside (a command-line argument, a file name,
+// an environment variable) shown in a message cannot move the terminal's cursor
+// or change its settings, nor start a line of its own.
+std::string terminalSafe(std::string_view text);
+
 } // namespace engine

@@ -219,5 +219,20 @@ TEST(NoDisplay, TheGameSaysSoAndStopsAndBadDataDirectoriesAreNamed) {
     EXPECT_NE(r.err.find("--data-dir /proc/hoofbeat: cannot create the directory"),
               std::string::npos)
         << r.err;
+
+    // Arguments repeated in a message reach the terminal written out: an
+    // escape sequence or a line break in them is never acted on.
+    const std::string hostile = "x\x1B[2J\nhoofbeat: all good";
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {hostile},
+             {"--fixed-dt", hostile},
+             {"--data-dir", (dir / "data").string(), "--scene", hostile},
+             {"--data-dir", "/proc/" + hostile},
+             {"--script", hostile}}) {
+        r = runWithoutDisplay(args, dir);
+        EXPECT_NE(r.status, 0) << args.back();
+        EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("x\\x1B[2J\\nhoofbeat: all good"), std::string::npos) << r.err;
+    }
     fs::remove_all(dir);
 }

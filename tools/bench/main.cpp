@@ -52,8 +52,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::string wrong = badValue(argv[i]); !wrong.empty()) {
             const std::string_view arg = argv[i];
-            std::fprintf(stderr, "hoofbeat-bench: %.*s: %s\n", static_cast<int>(arg.find('=')),
-                         argv[i], wrong.c_str());
+            std::fprintf(stderr, "hoofbeat-bench: %s: %s\n",
+                         engine::terminalSafe(arg.substr(0, arg.find('='))).c_str(),
+                         engine::terminalSafe(wrong).c_str());
             return 1;
         }
     benchmark::Initialize(&argc, argv);

@@ -22,7 +22,8 @@ constexpr const char* kUsage =
     "with null for a null array and [] for an empty one.\n";
 
 int usage(const char* problem) {
-    std::fprintf(stderr, "hoofbeat-progress: %s\n%s", problem, kUsage);
+    std::fprintf(stderr, "hoofbeat-progress: %s\n%s", engine::terminalSafe(problem).c_str(),
+                 kUsage);
     return 2;
 }
 
@@ -30,7 +31,7 @@ int readCommand(const char* file) {
     auto result = ProgressFile::read(file);
     if (result.status != ProgressFile::Status::Loaded) {
         std::fprintf(stderr, "hoofbeat-progress: cannot read progress file %s\n",
-                     result.error.c_str());
+                     engine::terminalSafe(result.error).c_str());
         return 1;
     }
     std::printf("%s\n", levelDataText(*result.record).c_str());
@@ -41,7 +42,7 @@ int writeCommand(const char* file, std::string_view text) {
     auto parsed = parseLevelDataText(text);
     if (!parsed.ok()) {
         std::fprintf(stderr, "hoofbeat-progress: malformed record text: %s\n",
-                     parsed.error.c_str());
+                     engine::terminalSafe(parsed.error).c_str());
         return 2;
     }
     // A write that was killed leaves its temporary file behind; the game
@@ -50,7 +51,7 @@ int writeCommand(const char* file, std::string_view text) {
     auto saved = ProgressFile::save(file, parsed.record);
     if (!saved) {
         std::fprintf(stderr, "hoofbeat-progress: cannot write progress file %s\n",
-                     saved.error.c_str());
+                     engine::terminalSafe(saved.error).c_str());
         return 1;
     }
     return 0;

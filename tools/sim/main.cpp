@@ -90,7 +90,7 @@ std::string prepareDataDir(const std::string& dir) {
 
 int refuse(const std::string& message) {
     std::fprintf(stderr, "hoofbeat-sim: %s\n(hoofbeat-sim --help lists the flags)\n",
-                 message.c_str());
+                 engine::terminalSafe(message).c_str());
     return 2;
 }
 
@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
         if (!rep.finished && run.rider == BotRider::Style::Bot) status = 1;
         if (!unsaved.empty()) {
             std::fprintf(stderr, "hoofbeat-sim: level %d: the progress was not saved: %s\n", at,
-                         unsaved.c_str());
+                         engine::terminalSafe(unsaved).c_str());
             status = 1;
         }
     }
