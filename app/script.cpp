@@ -185,6 +185,9 @@ Script loadScript(const std::string& path, bool (*isKnownKey)(const std::string&
         }
     }
     ::close(fd);
+    // Some editors begin a UTF-8 file with a byte-order mark; it is no part of
+    // the first line.
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
     return parseScript(text, path, isKnownKey);
 }
 

@@ -140,6 +140,15 @@ TEST(ScriptLoad, OnlyRegularFilesOfBoundedSizeAreRead) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(ScriptLoad, AByteOrderMarkIsNotPartOfTheFirstLine) {
+    const app::Script s =
+        app::loadScript(std::string(HOOFBEAT_FIXTURES) + "/scripts/starts_with_bom.txt", knownKey);
+    ASSERT_TRUE(s.ok()) << s.error;
+    ASSERT_EQ(s.steps.size(), 1u);
+    EXPECT_EQ(s.steps[0].kind, app::ScriptStep::Kind::Wait);
+    EXPECT_EQ(s.steps[0].line, 2);
+}
+
 TEST(ScriptRunner, OneStepPerFrameAndHoldsLastTheirTime) {
     FakeHost host;
     std::string failure;
