@@ -493,9 +493,9 @@ void Game::applyDisplaySettings() {
     if (d->width > 0 && d->height > 0) window_->resizeTo(d->width, d->height);
     // A fixed-step run is a measurement: it never waits for the screen.
     if (!options_.fixedDt) window_->setVsync(d->vsync);
-    // A measurement's HOOFBEAT_RENDER_SCALE wins over the player's choice.
-    if (!std::getenv("HOOFBEAT_RENDER_SCALE"))
-        renderScale_.setFixed(static_cast<float>(d->renderScalePercent) / 100.0f);
+    // A measurement's HOOFBEAT_RENDER_SCALE, when it holds a scale, wins over
+    // the player's choice; one that was refused leaves the choice standing.
+    renderScale_.setFixed(static_cast<float>(d->renderScalePercent) / 100.0f);
     engine::Screen::setSize(window_->width(), window_->height());
 }
 

@@ -10,6 +10,7 @@ namespace app {
 void RenderScale::fix(float scale) {
     scale_ = std::clamp(scale, kMin, 1.0f);
     fixed_ = true;
+    measured_ = true;
     window_.clear();
 }
 
@@ -33,6 +34,7 @@ std::optional<float> RenderScale::parse(const char* value, std::string& error) {
 }
 
 void RenderScale::setFixed(float scale) {
+    if (measured_) return;
     window_.clear();
     fixed_ = scale > 0.0f;
     scale_ = fixed_ ? std::clamp(scale, 0.25f, 1.0f) : 1.0f;

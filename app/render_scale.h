@@ -19,7 +19,8 @@ class RenderScale {
     // target frame rate. Returns the scale for the next frames.
     float frameDone(double workMs, int targetFps);
     float scale() const { return scale_; }
-    // Holds the view at `scale` whatever the frames cost (measurements).
+    // Holds the view at `scale` whatever the frames cost and whatever the
+    // player chooses (a measurement's HOOFBEAT_RENDER_SCALE).
     void fix(float scale);
     bool fixed() const { return fixed_; }
 
@@ -27,12 +28,14 @@ class RenderScale {
     // else is refused, with the reason in `error`.
     static std::optional<float> parse(const char* value, std::string& error);
     // The player's choice: a fixed scale (0.25..1), or 0 to let frames decide.
+    // Ignored while a measurement's scale holds (fix).
     void setFixed(float scale);
 
   private:
     std::vector<double> window_;
     float scale_ = 1.0f;
     bool fixed_ = false;
+    bool measured_ = false; // held by fix()
 };
 
 } // namespace app

@@ -39,6 +39,11 @@ TEST(RenderScale, AFixedScaleHoldsAndTheVariableIsCheckedStrictly) {
     app::RenderScale s;
     s.fix(1.0f);
     EXPECT_EQ(run(s, 40.0, 50), 1.0f) << "long frames do not lower a fixed scale";
+    s.setFixed(0.5f);
+    EXPECT_EQ(s.scale(), 1.0f) << "a measurement's scale wins over the player's choice";
+    app::RenderScale player; // the variable was refused, or unset
+    player.setFixed(0.5f);
+    EXPECT_EQ(player.scale(), 0.5f) << "the player's choice stands";
     std::string error;
     EXPECT_EQ(app::RenderScale::parse("1", error), 1.0f);
     EXPECT_EQ(app::RenderScale::parse("0.75", error), 0.75f);
