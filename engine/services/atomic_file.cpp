@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -78,6 +79,35 @@ std::optional<pid_t> temporaryOwner(const std::string& entry, const std::string&
         rest.find('-', dash + 1) != std::string::npos || dash > 9)
         return std::nullopt;
     return static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+}
+
+// Renames without ever replacing an existing file; false with errno set.
+bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    // File systems without RENAME_NOREPLACE: a hard link fails on an existing
+    // name just the same.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK) return false;
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::string utcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
 }
 
 } // namespace
@@ -162,6 +192,24 @@ AtomicWrite writeFileAtomically(const std::filesystem::path& path,
         return AtomicWrite{true, {}};
     } catch (...) {
         return failure("out of memory while saving");
+    }
+}
+
+KeptAside keepAside(const std::filesystem::path& path, const std::string& tag) noexcept {
+    try {
+        const std::string base = path.string() + tag + utcStamp();
+        for (int n = 1; n <= 100; ++n) {
+            std::filesystem::path target = n == 1 ? base : base + "-" + std::to_string(n);
+            if (renameNoReplace(path, target)) {
+                Fd folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                if (folder) ::fsync(folder.get());
+                return KeptAside{true, std::move(target), {}};
+            }
+            if (errno != EEXIST) return KeptAside{false, {}, describe(errno)};
+        }
+        return KeptAside{false, {}, "every name " + base + "[-n] is taken"};
+    } catch (...) {
+        return KeptAside{false, {}, "out of memory"};
     }
 }
 

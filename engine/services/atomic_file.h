@@ -39,6 +39,19 @@ AtomicWrite writeFileAtomically(const std::filesystem::path& path,
                                 std::span<const std::uint8_t> bytes,
                                 LinkAtPath link = LinkAtPath::Refused) noexcept;
 
+struct KeptAside {
+    bool ok = false;
+    std::filesystem::path target; // where the file went, when ok
+    std::string error;            // why it could not go, when !ok
+};
+
+// Renames the file at `path` to "<path><tag><UTC time>" (as in
+// "progress.dat.unreadable-20261224T210618Z", with "-2", "-3"... after it when
+// that name is taken), never over an existing file, and flushes the folder:
+// a damaged file of the player's stays on disk for rescue while a new one
+// takes its place.
+KeptAside keepAside(const std::filesystem::path& path, const std::string& tag) noexcept;
+
 // Whether removeStaleTemporaries takes this process's own temporaries too:
 // right only for a caller that cannot be writing `path` at that moment (at
 // start), so that those of an earlier run that had the same pid go as well.

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,47 +40,6 @@ class Fd {
   private:
     int fd_;
 };
-
-std::filesystem::path directoryOf(const std::filesystem::path& path) {
-    auto dir = path.parent_path();
-    return dir.empty() ? std::filesystem::path(".") : dir;
-}
-
-// A rename is only durable once the directory holding it is on disk. Not
-// every file system can sync a directory; the rename is done either way.
-void syncDirectory(const std::filesystem::path& dir) {
-    Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd) ::fsync(fd.get());
-}
-
-// Renames without ever replacing an existing file; false with errno set.
-bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
-    // File systems without RENAME_NOREPLACE: a hard link fails on an existing
-    // name just the same.
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        ::unlink(from.c_str());
-        return true;
-    }
-    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK) return false;
-    struct stat st;
-    if (::lstat(to.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(from.c_str(), to.c_str()) == 0;
-}
-
-std::string utcStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
 
 } // namespace
 
@@ -180,24 +138,15 @@ ProgressFile::Aside ProgressFile::keepUnreadableAside(const std::filesystem::pat
                               result.error, ")");
             return Aside::Failed;
         }
-        std::string base = path.string() + ".unreadable-" + utcStamp();
-        for (int n = 1; n <= 100; ++n) {
-            std::filesystem::path target = n == 1 ? base : base + "-" + std::to_string(n);
-            if (renameNoReplace(path, target)) {
-                syncDirectory(directoryOf(path));
-                engine::Log::warn("progress file cannot be read, kept it as ", target.string(),
-                                  " (", result.error, ")");
-                return Aside::KeptAside;
-            }
-            if (errno != EEXIST) {
-                engine::Log::warn("progress file cannot be read and could not be kept aside: ",
-                                  describeErrno(errno), " (", result.error, ")");
-                return Aside::Failed;
-            }
+        engine::KeptAside kept = engine::keepAside(path, ".unreadable-");
+        if (!kept.ok) {
+            engine::Log::warn("progress file cannot be read and could not be kept aside: ",
+                              kept.error, " (", result.error, ")");
+            return Aside::Failed;
         }
-        engine::Log::warn("progress file cannot be read and could not be kept aside: every name ",
-                          base, "[-n] is taken (", result.error, ")");
-        return Aside::Failed;
+        engine::Log::warn("progress file cannot be read, kept it as ", kept.target.string(), " (",
+                          result.error, ")");
+        return Aside::KeptAside;
     } catch (...) {
         return Aside::Failed;
     }

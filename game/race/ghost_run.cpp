@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "engine/core/log.h"
 #include "engine/services/atomic_file.h"
 #include "engine/services/data_directory.h"
 
@@ -289,6 +290,22 @@ bool saveGhost(const std::filesystem::path& file, const GhostRun& run, std::stri
     if (!engine::ensureDirectory(file.parent_path(), &why)) {
         error = file.parent_path().string() + ": " + why;
         return false;
+    }
+    // A ghost that cannot be read is the player's ride all the same: it is
+    // kept aside, as the progress file is, and never written over.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) {
+        std::string damage;
+        if (!loadGhost(file, damage)) {
+            const engine::KeptAside kept = engine::keepAside(file, ".unreadable-");
+            if (!kept.ok) {
+                error = damage + "; it could not be kept aside (" + kept.error +
+                        "), so it is left as it is";
+                return false;
+            }
+            engine::Log::warn("ghost ", file.string(), " cannot be read, kept it as ",
+                              kept.target.string(), " (", damage, ")");
+        }
     }
     const auto bytes = encodeGhost(run);
     const engine::AtomicWrite w = engine::writeFileAtomically(file, bytes);

@@ -49,4 +49,6 @@ std::filesystem::path ghostFile(int level);
 // none or it cannot be read. Files over 4 MiB are refused unread.
 std::optional<GhostRun> loadGhost(const std::filesystem::path& file, std::string& error);
 // Saves atomically (temporary file, flush, rename), making the folder first.
+// A file there that cannot be read as a ghost is first renamed to
+// "<file>.unreadable-<UTC time>" (and the save refused when it cannot be).
 bool saveGhost(const std::filesystem::path& file, const GhostRun& run, std::string& error);

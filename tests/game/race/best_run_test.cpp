@@ -113,17 +113,27 @@ TEST_F(BestRunTest, TheGhostReplaysTheBestRideWithinACentimetre) {
 }
 
 TEST_F(BestRunTest, ADamagedGhostIsIgnoredWithOneLogLineAndTheRaceGoesOn) {
+    const std::string damaged = "HBGHOST\x01 not really";
     std::filesystem::create_directories(ghostFile(1).parent_path());
-    std::ofstream(ghostFile(1), std::ios::binary) << "HBGHOST\x01 not really";
+    std::ofstream(ghostFile(1), std::ios::binary) << damaged;
     const RaceReport r = ride(1);
     EXPECT_TRUE(r.passed);
     int lines = 0;
     for (const std::string& l : Log::lines())
         if (l.find("ghost ignored") != std::string::npos) ++lines;
     EXPECT_EQ(lines, 1);
-    // The won race replaces it with a good one.
+    // The won race puts a good one in its place, and keeps the damaged one
+    // aside for the player, saying so.
     std::string error;
     EXPECT_TRUE(loadGhost(ghostFile(1), error)) << error;
+    std::vector<std::filesystem::path> kept;
+    for (const auto& e : std::filesystem::directory_iterator(ghostFile(1).parent_path()))
+        if (e.path().filename().string().starts_with("level-1.ghost.unreadable-"))
+            kept.push_back(e.path());
+    ASSERT_EQ(kept.size(), 1u);
+    std::ifstream in(kept[0], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+    EXPECT_TRUE(Log::contains("cannot be read, kept it as " + kept[0].string()));
 }
 
 TEST_F(BestRunTest, NoGhostRidesWhenTheSettingIsOff) {
