@@ -610,7 +610,9 @@ int Game::run() {
             engine::Log::line("script: ", script_->stepCount(), " steps passed");
         }
     }
-    // The next run opens the window as this one leaves it.
+    // A race won just before the window closed (or a quit signal came) keeps
+    // its result; the next run opens the window as this one leaves it.
+    engine_->applicationQuit();
     savePlacement(window_->placement());
     if (options_.frames) std::printf("%s\n", stats.line().c_str());
     std::fflush(stdout);

@@ -46,6 +46,9 @@ class Component : public Object {
     virtual void lateUpdate() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
+    // The program is ending (Engine::applicationQuit), every scene still
+    // standing: the moment to keep what must outlast the run.
+    virtual void onApplicationQuit() {}
     // Physics.
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerExit(Collider&) {}

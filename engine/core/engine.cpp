@@ -152,6 +152,18 @@ void Engine::removeHook(FrameHook* hook) {
     hooks_.erase(std::remove(hooks_.begin(), hooks_.end(), hook), hooks_.end());
 }
 
+void Engine::applicationQuit() {
+    // Gathered first: objects a callback makes hear nothing, and destruction
+    // waits, as ever, for the end of a frame.
+    std::vector<Component*> all;
+    for (Scene* s : {active_.get(), persistent_.get()})
+        for (GameObject* go : s->objects())
+            for (const auto& c : go->components())
+                all.push_back(c.get());
+    for (Component* c : all)
+        c->onApplicationQuit();
+}
+
 void Engine::forEachHook(void (FrameHook::*call)()) {
     // A hook may add or remove hooks while it runs: the others still get
     // their call exactly once, and a removed one gets none.

@@ -66,6 +66,10 @@ class Engine {
     void addHook(FrameHook* hook);
     void removeHook(FrameHook* hook);
     void setGui(Gui* gui) { gui_ = gui; }
+    // The program is about to end (the window closed, a quit signal): every
+    // component of a live object hears onApplicationQuit, the active scene's
+    // first. Nothing is destroyed; the program tears the engine down after.
+    void applicationQuit();
 
     // Objects.
     GameObject& instantiate(const ObjectTemplate& t, const Vec3& position, const Quat& rotation,

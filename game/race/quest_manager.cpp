@@ -327,6 +327,10 @@ void QuestManager::settleBeforeLeaving() {
     if (isCompleted && !Failed && !scoresSet_) SetScores();
 }
 
+void QuestManager::onApplicationQuit() {
+    settleBeforeLeaving();
+}
+
 void QuestManager::DoubleTheReward() {
     // The offer is up half a second before the scores: a quick press doubles
     // the race's total, not the nothing counted so far.

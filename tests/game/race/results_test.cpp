@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <unistd.h>
 
 #include "engine/physics/collider.h"
+#include "engine/services/data_directory.h"
+#include "game/frontend/level_manger.h"
 #include "game/opponents/npc_patrolling_c.h"
 #include "race_fixture.h"
 
@@ -187,6 +191,38 @@ TEST_F(ResultsTest, OddLevelsFromThreeAskForARatingFirst) {
             EXPECT_FALSE(shown(q.DblrwrdBtn));
         }
         TearDown();
+    }
+}
+
+TEST_F(ResultsTest, AWonRaceStillOnItsWayToTheResultIsKeptWhenTheProgramEnds) {
+    // Level 3 asks for a rating before its scores; level 2 shows them after
+    // a moment. Either way the window may close first.
+    for (const int level : {3, 2}) {
+        SCOPED_TRACE(level);
+        SetUp();
+        const auto dir =
+            std::filesystem::temp_directory_path() /
+            ("hoofbeat-quit-" + std::to_string(::getpid()) + "-" + std::to_string(level));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        setPersistentDataPath(dir);
+        Prefs::setInt(prefs::Complete, level); // as the level map does
+        QuestManager& q = open(level);
+        q.ArrivedAtPosition = 1;
+        MountControllerC::ins->startSequence(q.wait(0.5f));
+        seconds(level == 3 ? 3.0 : 0.7);
+        ASSERT_TRUE(q.isCompleted);
+        ASSERT_EQ(Prefs::getInt(prefs::coins), 0) << "nothing paid yet";
+        ASSERT_TRUE(LevelManger::ins);
+        ASSERT_EQ(LevelManger::ins->starsOf(level), 0);
+        engine->applicationQuit();
+        EXPECT_GT(q.Total, 0);
+        EXPECT_EQ(Prefs::getInt(prefs::coins), q.Total);
+        EXPECT_GT(q.stars, 0);
+        EXPECT_EQ(LevelManger::ins->starsOf(level), q.stars);
+        EXPECT_TRUE(LevelManger::ins->isUnlocked(level + 1));
+        TearDown();
+        std::filesystem::remove_all(dir);
     }
 }
 
