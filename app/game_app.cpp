@@ -323,6 +323,10 @@ bool Game::setUp(int* exitCode) {
             return false;
         }
         engine::Log::line("data: ", dirError, "; progress is kept for this run only");
+    } else if (!engine::claimDataDirectory(dataDir, &dirError)) {
+        std::fprintf(stderr, "hoofbeat: %s: %s\n", engine::terminalSafe(dataDir.string()).c_str(),
+                     dirError.c_str());
+        return false;
     }
     engine::setPersistentDataPath(dataDir);
     engine::Prefs::install(engine::PreferenceStore::open(dataDir));

@@ -1,7 +1,11 @@
 #include "engine/services/data_directory.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -45,6 +49,31 @@ bool ensureDirectory(const fs::path& directory, std::string* error) {
         *error = code.message();
     }
     return false;
+}
+
+bool claimDataDirectory(const fs::path& directory, std::string* error) {
+    // Held open for the rest of the run: the lock goes with the descriptor,
+    // so a killed process leaves nothing to clean up.
+    static int held = -1;
+    static fs::path heldPath;
+    std::error_code code;
+    const fs::path file = fs::weakly_canonical(directory, code) / "lock";
+    if (held >= 0 && file == heldPath) return true;
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int why = errno;
+        ::close(fd);
+        if (why != EWOULDBLOCK) return true; // a file system without locks
+        if (error != nullptr)
+            *error = "another copy of the game is running with it (each would save over the "
+                     "other's progress); close that one first";
+        return false;
+    }
+    if (held >= 0) ::close(held);
+    held = fd;
+    heldPath = file;
+    return true;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/services/data_directory.h"
 #include "game/scenes/level_table.h"
 #include "tool_runner.h"
 
@@ -63,6 +64,23 @@ TEST_F(SimTool, ProgressThatCouldNotBeSavedIsAFailure) {
               std::string::npos)
         << r.err;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "the race is still reported";
+}
+
+TEST_F(SimTool, ADataDirectoryAnotherRunHoldsIsLeftAlone) {
+    // This test's process stands for a game running on the directory: a
+    // second run saving there would put its record over the game's.
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    std::string error;
+    ASSERT_TRUE(engine::claimDataDirectory(data, &error)) << error;
+    const auto r = sim({"--level", "1", "--data-dir", data.string(), "--progress"});
+    EXPECT_EQ(r.exit, 1) << r.err;
+    EXPECT_NE(
+        r.err.find("--data-dir " + data.string() + ": another copy of the game is running with it"),
+        std::string::npos)
+        << r.err;
+    EXPECT_TRUE(r.out.empty()) << "no race ran";
+    EXPECT_FALSE(fs::exists(data / "progress.dat"));
 }
 
 TEST_F(SimTool, BadFlagsAreRefusedNamingTheFlagAndTheValue) {

@@ -141,6 +141,11 @@ int main(int argc, char** argv) {
     if (dirOption->count() > 0) {
         if (std::string wrong = prepareDataDir(dataDir); !wrong.empty())
             return refuse("--data-dir: " + wrong);
+        std::string taken;
+        if (!engine::claimDataDirectory(dataDir, &taken))
+            return std::fprintf(stderr, "hoofbeat-sim: --data-dir %s: %s\n",
+                                engine::terminalSafe(dataDir).c_str(), taken.c_str()),
+                   1;
         dir = dataDir;
     } else {
         // Under $TMPDIR when it is set, as every other temporary file goes.

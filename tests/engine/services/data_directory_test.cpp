@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -94,6 +95,40 @@ TEST(DataDirectory, EnsureDirectoryReportsWhatIsInTheWay) {
         EXPECT_FALSE(error.empty());
         EXPECT_FALSE(ensureDirectory(blocked, nullptr));
     }
+}
+
+TEST(DataDirectory, OneRunningProcessAtATimeClaimsIt) {
+    TempDir dir;
+    // Another copy of the game: a child that claims the directory and holds
+    // it until told to go.
+    int claimed[2], go[2];
+    ASSERT_EQ(::pipe(claimed), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(go[1]); // so that the parent's close is the end of the pipe
+        const char answer = engine::claimDataDirectory(dir.path(), nullptr) ? 'y' : 'n';
+        char ignored = 0;
+        if (::write(claimed[1], &answer, 1) != 1 || ::read(go[0], &ignored, 1) < 0) ::_exit(2);
+        ::_exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(::read(claimed[0], &answer, 1), 1);
+    EXPECT_EQ(answer, 'y');
+    std::string error;
+    EXPECT_FALSE(engine::claimDataDirectory(dir.path(), &error));
+    EXPECT_NE(error.find("another copy of the game is running with it"), std::string::npos)
+        << error;
+    // Its claim ends with it, however it ends.
+    ::close(go[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    error.clear();
+    EXPECT_TRUE(engine::claimDataDirectory(dir.path(), &error)) << error;
+    EXPECT_TRUE(engine::claimDataDirectory(dir.path(), &error)) << "held already: fine";
+    for (int fd : {claimed[0], claimed[1], go[0]})
+        ::close(fd);
 }
 
 } // namespace
