@@ -3,12 +3,14 @@
 #include "app/game_app.h"
 #include "app/options.h"
 #include "engine/core/log.h"
+#include "engine/services/atomic_file.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
+    engine::failWritesPastTheSizeLimit();
     std::vector<std::string> args(argv + 1, argv + argc);
     app::ParseResult parsed = app::parseOptions(args);
     if (!parsed.ok()) {

@@ -195,6 +195,10 @@ AtomicWrite writeFileAtomically(const std::filesystem::path& path,
     }
 }
 
+void failWritesPastTheSizeLimit() noexcept {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 KeptAside keepAside(const std::filesystem::path& path, const std::string& tag) noexcept {
     try {
         const std::string base = path.string() + tag + utcStamp();

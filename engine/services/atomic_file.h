@@ -52,6 +52,11 @@ struct KeptAside {
 // takes its place.
 KeptAside keepAside(const std::filesystem::path& path, const std::string& tag) noexcept;
 
+// A write past the file-size limit (`ulimit -f`) kills the process with
+// SIGXFSZ by default, mid-save; after this it fails with EFBIG instead and is
+// reported as a full disk is. Programs call it once at start.
+void failWritesPastTheSizeLimit() noexcept;
+
 // Whether removeStaleTemporaries takes this process's own temporaries too:
 // right only for a caller that cannot be writing `path` at that moment (at
 // start), so that those of an earlier run that had the same pid go as well.

@@ -129,6 +129,27 @@ TEST_F(ProgressTool, WriteThatCannotReachTheFileExits1NamingIt) {
     EXPECT_NE(r.err.find(file.string()), std::string::npos) << r.err;
 }
 
+TEST_F(ProgressTool, AWriteBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
+    // As on a full disk: the save fails, says so, and leaves the file it had.
+    auto file = dir / "progress.dat";
+    fs::copy_file(fixture("first-run.dat"), file);
+    std::string stars = "0";
+    for (int i = 1; i < 3000; ++i)
+        stars += ",3";
+    auto r = tooltest::run(
+        toolPath(),
+        {"write", file.string(),
+         "Stars=[" + stars + "] highScore=0 Levels=null IsGameStartedFirstTime=false"},
+        dir, 4096);
+    EXPECT_EQ(r.exit, 1) << "not killed by the limit: " << r.exit;
+    EXPECT_NE(r.err.find("cannot write progress file " + file.string()), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+    EXPECT_EQ(slurp(file), slurp(fixture("first-run.dat")));
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+}
+
 TEST_F(ProgressTool, WriteRefusesAnythingButARegularFileAtThePath) {
     const std::string text = "Stars=null highScore=0 Levels=null IsGameStartedFirstTime=false";
     auto fifo = dir / "pipe.dat";

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -32,13 +33,17 @@ struct Run {
 };
 
 // Output goes through files in `dir` so that large outputs never block the child.
-inline Run run(const fs::path& program, std::vector<std::string> args, const fs::path& dir) {
+// A `fileSizeLimit` in bytes runs it as under `ulimit -f` (its output files too).
+inline Run run(const fs::path& program, std::vector<std::string> args, const fs::path& dir,
+               rlim_t fileSizeLimit = RLIM_INFINITY) {
     const fs::path outFile = dir / "stdout", errFile = dir / "stderr";
     const pid_t pid = ::fork();
     if (pid == 0) {
         std::FILE* o = std::freopen(outFile.c_str(), "w", stdout);
         std::FILE* e = std::freopen(errFile.c_str(), "w", stderr);
         if (!o || !e) ::_exit(127);
+        const rlimit limit{fileSizeLimit, fileSizeLimit};
+        if (fileSizeLimit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
         std::vector<char*> argv;
         std::string path = program.string();
         argv.push_back(path.data());

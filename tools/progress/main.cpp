@@ -5,6 +5,7 @@
 //                                        exit 1 when the file cannot be written
 
 #include "engine/core/log.h"
+#include "engine/services/atomic_file.h"
 #include "game/frontend/level_data.h"
 #include "game/frontend/progress_file.h"
 
@@ -60,6 +61,7 @@ int writeCommand(const char* file, std::string_view text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    engine::failWritesPastTheSizeLimit();
     engine::Log::setEchoWarnings(true);
     if (argc < 2) return usage("no command given");
     std::string_view command = argv[1];

@@ -23,6 +23,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/services/atomic_file.h"
 #include "engine/services/data_directory.h"
 #include "engine/services/preferences.h"
 #include "game/frontend/level_data.h"
@@ -97,6 +98,7 @@ int refuse(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
+    engine::failWritesPastTheSizeLimit();
     // The log's warnings (a player's file kept aside, a save that failed) go to
     // standard error; standard output carries only the JSON lines.
     engine::Log::setEchoWarnings(true);
