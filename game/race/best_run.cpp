@@ -60,7 +60,7 @@ void BestRun::settle(int level) {
     if (newBest_) {
         std::string error;
         if (!saveGhost(ghostFile(level), recording_, error))
-            Log::line("the best ride's ghost was not saved: ", error);
+            Log::warn("the best ride's ghost was not saved: ", error);
     }
     if (Text* t = TimeText.get()) t->setText("Time " + besttimes::format(time));
     if (Text* t = BestText.get())

@@ -66,6 +66,18 @@ TEST_F(SimTool, ProgressThatCouldNotBeSavedIsAFailure) {
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "the race is still reported";
 }
 
+TEST_F(SimTool, AGhostThatCouldNotBeSavedIsReported) {
+    // A file where the ghosts' folder goes: the won race's ride has nowhere to go.
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    std::ofstream(data / "ghosts") << "in the way";
+    const auto r = sim({"--level", "1", "--data-dir", data.string()});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_NE(r.err.find("the best ride's ghost was not saved: " + (data / "ghosts").string()),
+              std::string::npos)
+        << r.err;
+}
+
 TEST_F(SimTool, ADataDirectoryAnotherRunHoldsIsLeftAlone) {
     // This test's process stands for a game running on the directory: a
     // second run saving there would put its record over the game's.
