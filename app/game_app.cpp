@@ -322,7 +322,8 @@ bool Game::setUp(int* exitCode) {
                          engine::terminalSafe(*options_.dataDir).c_str(), dirError.c_str());
             return false;
         }
-        engine::Log::line("data: ", dirError, "; progress is kept for this run only");
+        engine::Log::line("data: cannot create ", dataDir.string(), " (", dirError,
+                          "); progress is kept for this run only");
     } else if (!engine::claimDataDirectory(dataDir, &dirError)) {
         std::fprintf(stderr, "hoofbeat: %s: %s\n", engine::terminalSafe(dataDir.string()).c_str(),
                      dirError.c_str());

@@ -214,6 +214,17 @@ TEST(NoDisplay, TheGameSaysSoAndStopsAndBadDataDirectoriesAreNamed) {
     EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("frames="), std::string::npos) << "no frames ran unseen";
 
+    // Without the flag, a data directory that cannot be made is named, and
+    // the game plays on without saving (here as far as the missing display).
+    r = windowtest::runCommand({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u",
+                                "SDL_VIDEODRIVER", "-u", "XDG_DATA_HOME", "HOME=/proc/nowhere",
+                                "timeout", "-k", "5", "30", programPath().string()},
+                               dir);
+    EXPECT_NE(r.err.find("data: cannot create /proc/nowhere/.local/share/hoofbeat ("),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+
     r = runWithoutDisplay({"--data-dir", "/proc/hoofbeat"}, dir);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("--data-dir /proc/hoofbeat: cannot create the directory"),
