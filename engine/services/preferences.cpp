@@ -1,6 +1,7 @@
 #include "engine/services/preferences.h"
 
 #include "engine/core/log.h"
+#include "engine/services/atomic_file.h"
 #include "engine/services/data_directory.h"
 #include "engine/services/printable.h"
 
@@ -8,7 +9,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <optional>
 #include <sqlite3.h>
 #include <system_error>
@@ -67,29 +67,17 @@ bool sameValue(const std::variant<int, float, std::string>& a,
     return a == b;
 }
 
-std::string timestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
 // Renames a database SQLite cannot read to <file>.corrupt-<timestamp> so a new one
 // can take its place next run while the player's old bytes stay on disk for rescue.
 // Its journal goes along with it, since the two only make sense together.
 std::optional<fs::path> moveAside(const fs::path& file, std::string* error) {
-    const std::string base = file.string() + ".corrupt-" + timestamp();
-    fs::path target = base;
-    std::error_code code;
-    for (int n = 1; fs::exists(target, code); ++n)
-        target = base + "-" + std::to_string(n);
-    fs::rename(file, target, code);
-    if (code) {
-        *error = code.message();
+    KeptAside kept = keepAside(file, ".corrupt-");
+    if (!kept.ok) {
+        *error = kept.error;
         return std::nullopt;
     }
+    const fs::path& target = kept.target;
+    std::error_code code;
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         const fs::path companion = file.string() + suffix;
         if (fs::exists(companion, code)) fs::rename(companion, target.string() + suffix, code);
