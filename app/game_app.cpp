@@ -483,6 +483,13 @@ void Game::drawFrame() {
     }
     scene_->prepare();
     if (swapPending_) {
+        // The shadow map draws into a map of its own, so it goes to the
+        // rasteriser's threads behind the last frame while this thread waits
+        // to show that frame, not after. The wait must be for everything:
+        // the driver waits for the window's picture only while the window
+        // is its current target, and now the map is.
+        scene_->renderShadows(h, renderScale_.scale());
+        glFinish();
         window_->swap();
         swapPending_ = false;
     }

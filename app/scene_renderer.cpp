@@ -408,27 +408,33 @@ void SceneRenderer::prepare() {
     skinned_.beginFrame();
 }
 
-void SceneRenderer::render(int width, int height, float scale) {
+void SceneRenderer::renderShadows(int height, float scale) {
     prepare();
-    prepared_ = false;
+    shadowsDrawn_ = true;
+    shadowCamera_ = nullptr;
+    if (!engine::Engine::currentOrNull()) return;
+    // The topmost view that fills the window is the one seen.
+    for (engine::Camera* c : engine::Camera::allCameras())
+        if (c->viewport.z * c->viewport.w > 0.5f) shadowCamera_ = c;
+    auto lights = engine::Light::allLights();
+    if (shadowCamera_) skinned_.setDetailView(*shadowCamera_, float(height) * scale);
+    if (shadowCamera_ && !lights.empty() &&
+        !renderShadowMap(*shadowCamera_,
+                         shadowCamera_->projectionMatrix() * shadowCamera_->viewMatrix(),
+                         engine::normalizeOrZero(lights.front()->direction())))
+        shadowCamera_ = nullptr;
+    if (lights.empty()) shadowCamera_ = nullptr;
+}
+
+void SceneRenderer::render(int width, int height, float scale) {
     // The shadow map is drawn before the picture is begun: a tiling software
     // rasteriser that leaves a target half drawn has to store and reload it.
+    if (!shadowsDrawn_) renderShadows(height, scale);
+    prepare();
+    prepared_ = false;
+    shadowsDrawn_ = false;
     std::vector<engine::Camera*> cameras;
-    shadowCamera_ = nullptr;
-    if (engine::Engine::currentOrNull()) {
-        cameras = engine::Camera::allCameras();
-        // The topmost view that fills the window is the one seen.
-        for (engine::Camera* c : cameras)
-            if (c->viewport.z * c->viewport.w > 0.5f) shadowCamera_ = c;
-        auto lights = engine::Light::allLights();
-        if (shadowCamera_) skinned_.setDetailView(*shadowCamera_, float(height) * scale);
-        if (shadowCamera_ && !lights.empty() &&
-            !renderShadowMap(*shadowCamera_,
-                             shadowCamera_->projectionMatrix() * shadowCamera_->viewMatrix(),
-                             engine::normalizeOrZero(lights.front()->direction())))
-            shadowCamera_ = nullptr;
-        if (lights.empty()) shadowCamera_ = nullptr;
-    }
+    if (engine::Engine::currentOrNull()) cameras = engine::Camera::allCameras();
     int w = width, h = height;
     bool scaled = false;
     if (scale < 0.999f) {

@@ -44,6 +44,11 @@ class SceneRenderer {
     // render() makes them itself unless this was called since the last frame.
     // It draws nothing, so it may run while the last frame is still shown.
     void prepare();
+    // This frame's shadow map, which render() otherwise draws first (it
+    // calls prepare() if need be). It draws only into the map, not the
+    // window, so it may go to the driver while the last frame is still
+    // shown. `height` and `scale` are render()'s.
+    void renderShadows(int height, float scale = 1.0f);
     // Whether to hand the picture to the driver in parts as it is drawn (a
     // software rasteriser's threads then start before the frame is complete).
     void handOffInParts(bool on) {
@@ -142,6 +147,7 @@ class SceneRenderer {
     int fboW_ = 0, fboH_ = 0;
     bool handOff_ = false;
     bool prepared_ = false;                       // this frame's lists are made
+    bool shadowsDrawn_ = false;                   // and its shadow map drawn
     GLuint litPrograms_[2][2] = {{0, 0}, {0, 0}}; // [shadowed][plain]
     GLuint skyProgram_ = 0, particleProgram_ = 0;
     GLuint instanceVbo_ = 0, white_ = 0, softDot_ = 0, clouds_ = 0;

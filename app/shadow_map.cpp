@@ -23,13 +23,30 @@ const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
+// Copies depth texel for texel from the picture of what stands still.
+const char* kRestoreVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+void main() {
+    gl_Position = vec4(aPos, 0.0, 1.0);
+}
+)";
+
+const char* kRestoreFragment = R"(#version 330 core
+uniform sampler2D uStill;
+void main() {
+    gl_FragDepth = texelFetch(uStill, ivec2(gl_FragCoord.xy), 0).r;
+}
+)";
+
 // A depth texture of the map's size with its framebuffer; 0s on failure.
 // 16-bit depth: over the map's depth range (a few hundred metres at most) a
 // step is a few millimetres, far under the bias, and at half the size of
 // float depth the lookups, scattered over a map this large, miss the cache
 // less (about 1 ms a frame in the Jungle at 1280 x 720 on a software
 // rasteriser). 24-bit depth would be unpacked for every texel of every lookup.
-void makeTarget(GLuint& texture, GLuint& fbo) {
+// A map the shaders look shadows up in compares as it is sampled; the
+// picture of what stands still is only read texel for texel.
+void makeTarget(GLuint& texture, GLuint& fbo, bool comparing) {
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, ShadowMap::kMapSize, ShadowMap::kMapSize,
@@ -44,8 +61,10 @@ void makeTarget(GLuint& texture, GLuint& fbo) {
     // without the border's test of each texel.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    if (comparing) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    }
     glBindTexture(GL_TEXTURE_2D, 0);
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -66,21 +85,38 @@ bool ShadowMap::init() {
     program_ = buildProgram("shadow depth", kDepthVertex, kDepthFragment);
     if (!program_) return false;
     uLightViewProj_ = glGetUniformLocation(program_, "uLightViewProj");
-    makeTarget(depth_, fbo_);
-    makeTarget(still_, stillFbo_);
-    if (!stillFbo_ && fbo_) {
-        glDeleteFramebuffers(1, &fbo_);
-        fbo_ = 0;
+    restoreProgram_ = buildProgram("shadow restore", kRestoreVertex, kRestoreFragment);
+    if (!restoreProgram_) return false;
+    glUseProgram(restoreProgram_);
+    glUniform1i(glGetUniformLocation(restoreProgram_, "uStill"), 0);
+    glUseProgram(0);
+    glGenVertexArrays(1, &restoreVao_);
+    glGenBuffers(1, &restoreVbo_);
+    glBindVertexArray(restoreVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, restoreVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindVertexArray(0);
+    makeTarget(shown_[0].depth, shown_[0].fbo, true);
+    makeTarget(shown_[1].depth, shown_[1].fbo, true);
+    makeTarget(still_.depth, still_.fbo, false);
+    if (!shown_[1].fbo || !still_.fbo) {
+        if (shown_[0].fbo) glDeleteFramebuffers(1, &shown_[0].fbo);
+        shown_[0].fbo = 0;
     }
-    return fbo_ != 0;
+    return shown_[0].fbo != 0;
 }
 
 ShadowMap::~ShadowMap() {
-    for (GLuint f : {fbo_, stillFbo_})
-        if (f) glDeleteFramebuffers(1, &f);
-    for (GLuint t : {depth_, still_})
-        if (t) glDeleteTextures(1, &t);
-    if (program_) glDeleteProgram(program_);
+    for (Target* t :
+         {static_cast<Target*>(&shown_[0]), static_cast<Target*>(&shown_[1]), &still_}) {
+        if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
+        if (t->depth) glDeleteTextures(1, &t->depth);
+    }
+    if (restoreVao_) glDeleteVertexArrays(1, &restoreVao_);
+    if (restoreVbo_) glDeleteBuffers(1, &restoreVbo_);
+    for (GLuint p : {program_, restoreProgram_})
+        if (p) glDeleteProgram(p);
 }
 
 bool ShadowMap::fit(const engine::Mat4& invViewProj, float nearPlane, float farPlane,
@@ -136,7 +172,7 @@ void ShadowMap::bind(GLuint fbo, bool clear) {
 }
 
 void ShadowMap::beginStill(bool clear) {
-    bind(stillFbo_, clear);
+    bind(still_.fbo, clear);
 }
 
 void ShadowMap::redrawStill(const Rect& r) {
@@ -151,25 +187,58 @@ void ShadowMap::drawEverywhere() {
 }
 
 void ShadowMap::beginMoving(bool whole) {
-    // A copy of depth between equal textures: a plain memory copy on a
-    // software rasteriser, done before this frame draws into the map.
+    if (whole) shown_[0].wholeStale = shown_[1].wholeStale = true;
+    current_ = 1 - current_;
+    moving_ = true;
+    Shown& map = shown_[current_];
     saveTarget();
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
     long area = 0;
-    for (const Rect& r : drawn_)
+    for (const Rect& r : map.stale)
         area += long(r.x1 - r.x0) * (r.y1 - r.y0);
-    if (whole || area > long(kMapSize) * kMapSize / 2) {
+    if (map.wholeStale || area > long(kMapSize) * kMapSize / 2) {
+        // A copy of depth between equal textures: a plain memory copy on a
+        // software rasteriser. It waits for what is being drawn, but the
+        // whole map is copied only when what stands still was drawn anew.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, still_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, map.fbo);
         glBlitFramebuffer(0, 0, kMapSize, kMapSize, 0, 0, kMapSize, kMapSize, GL_DEPTH_BUFFER_BIT,
                           GL_NEAREST);
-    } else {
-        for (const Rect& r : drawn_)
-            glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_DEPTH_BUFFER_BIT,
-                              GL_NEAREST);
+    } else if (!map.stale.empty()) {
+        restore(map.stale);
     }
-    drawn_.clear();
-    bind(fbo_, false);
+    map.stale.clear();
+    map.wholeStale = false;
+    bind(map.fbo, false);
+}
+
+void ShadowMap::restore(const std::vector<Rect>& rects) {
+    restoreCorners_.clear();
+    auto ndc = [](int texel) { return float(texel) / float(kMapSize) * 2.0f - 1.0f; };
+    for (const Rect& r : rects) {
+        const float x0 = ndc(r.x0), y0 = ndc(r.y0), x1 = ndc(r.x1), y1 = ndc(r.y1);
+        restoreCorners_.insert(restoreCorners_.end(),
+                               {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shown_[current_].fbo);
+    glViewport(0, 0, kMapSize, kMapSize);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_BLEND);
+    glUseProgram(restoreProgram_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, still_.depth);
+    glBindVertexArray(restoreVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, restoreVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(restoreCorners_.size() * sizeof(float)),
+                 restoreCorners_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(restoreCorners_.size() / 2));
+    DrawCounter::add();
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 ShadowMap::Rect ShadowMap::rectOf(const engine::Vec3& centre, float radius) const {
@@ -183,10 +252,13 @@ ShadowMap::Rect ShadowMap::rectOf(const engine::Vec3& centre, float radius) cons
 }
 
 void ShadowMap::drawn(const Rect& r) {
-    if (r.x1 > r.x0 && r.y1 > r.y0) drawn_.push_back(r);
+    if (r.x1 <= r.x0 || r.y1 <= r.y0) return;
+    for (int i = 0; i < 2; ++i)
+        if (!moving_ || i == current_) shown_[i].stale.push_back(r);
 }
 
 void ShadowMap::end() {
+    moving_ = false;
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(savedFbo_));

@@ -4,10 +4,13 @@
 //
 // The map reaches half as far again as the fit on every side and stays put
 // while the camera's fit lies inside it. What stands still is drawn once into
-// a second map of the same place; each frame the shown map gets that picture
-// back where the last frame's moving casters were, and the moving casters
-// are drawn over it. A software rasteriser then draws a few creatures' worth
-// of texels a frame instead of the whole forest's.
+// a map of its own of the same place; each frame a shown map gets that
+// picture back where moving casters were drawn into it, and this frame's
+// moving casters are drawn over it. A software rasteriser then draws a few
+// creatures' worth of texels a frame instead of the whole forest's.
+//
+// There are two shown maps, taken in turn, so a frame's map can be drawn
+// while the last frame, which reads the other, is still being rasterised.
 
 #include "app/shadow_fit.h"
 
@@ -33,7 +36,7 @@ class ShadowMap {
 
     bool init();
     ~ShadowMap();
-    bool ready() const { return fbo_ != 0; }
+    bool ready() const { return shown_[0].fbo != 0; }
 
     // Fits the map to the camera's view (its inverse view-projection, near
     // and far planes) and the sun's direction. True when the map had to move:
@@ -60,29 +63,47 @@ class ShadowMap {
     // it there only, till `drawEverywhere`; the shown map gets it back.
     void redrawStill(const Rect& r);
     void drawEverywhere();
-    // Brings the shown map back to the picture of what stands still (all of
-    // it, or where it changed and moving casters were drawn since the last
-    // call) and binds it for this frame's moving casters, each marked with
-    // `drawn`.
+    // Takes the other shown map, brings it back to the picture of what
+    // stands still (all of it, or where that changed and where moving
+    // casters were drawn into it) and binds it for this frame's moving
+    // casters, each marked with `drawn`.
     void beginMoving(bool whole);
+    // Marks texels that differ from the picture of what stands still: in the
+    // shown maps after beginMoving, in all of them before.
     void drawn(const Rect& r);
     // Restores the window's target.
     void end();
-    GLuint texture() const { return depth_; }
+    // The shown map of this frame.
+    GLuint texture() const { return shown_[current_].depth; }
 
   private:
+    struct Target {
+        GLuint fbo = 0, depth = 0;
+    };
+    struct Shown : Target {
+        std::vector<Rect> stale; // texels that differ from the picture of what stands still
+        bool wholeStale = true;
+    };
     void saveTarget(); // the window's target, viewport and scissor, once per frame
     void bind(GLuint fbo, bool clear);
+    // Copies the picture of what stands still into the current shown map
+    // over `rects`, as a draw (a copy through memory would wait for the
+    // frame still being rasterised).
+    void restore(const std::vector<Rect>& rects);
 
-    GLuint fbo_ = 0, depth_ = 0, stillFbo_ = 0, still_ = 0, program_ = 0;
+    Shown shown_[2];
+    int current_ = 0;
+    bool moving_ = false; // between beginMoving and end
+    Target still_;
+    GLuint program_ = 0, restoreProgram_ = 0, restoreVao_ = 0, restoreVbo_ = 0;
     GLint uLightViewProj_ = -1;
+    std::vector<float> restoreCorners_;
     GLint savedFbo_ = 0;
     GLint savedViewport_[4] = {0, 0, 0, 0};
     GLboolean savedScissor_ = GL_FALSE;
     bool saved_ = false;
     ShadowFit fit_;
     bool placed_ = false;
-    std::vector<Rect> drawn_; // texels moving casters covered since the map was last restored
 };
 
 } // namespace app
