@@ -44,6 +44,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -286,6 +287,23 @@ void Game::applyCursor() {
 }
 
 namespace {
+// SDL turns SIGINT and SIGTERM into a quit event and leaves SIGHUP (the
+// terminal the game was started from closed) alone, which would end the game
+// on the spot: it ends as when the window closes instead, keeping a race just
+// won. A run that was started with SIGHUP ignored (nohup) keeps it ignored.
+volatile std::sig_atomic_t hungUp = 0;
+void onHangup(int) {
+    hungUp = 1;
+}
+void quitOnHangup() {
+    struct sigaction old {};
+    if (::sigaction(SIGHUP, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) return;
+    struct sigaction quit {};
+    quit.sa_handler = onHangup;
+    sigemptyset(&quit.sa_mask);
+    ::sigaction(SIGHUP, &quit, nullptr);
+}
+
 // Without a display SDL falls back to drivers that draw nowhere ("offscreen",
 // "dummy"): the game would run unseen until killed. Those count only when the
 // environment asks for them by name.
@@ -354,6 +372,7 @@ bool Game::setUp(int* exitCode) {
                              "for races without a window\n");
         return false;
     }
+    quitOnHangup();
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     window_ = std::make_unique<Window>();
@@ -438,6 +457,7 @@ void Game::handleEvents() {
     SDL_Event e;
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_->handle(), &ww, &wh);
+    if (hungUp) quit_ = true;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) {
             quit_ = true;

@@ -185,6 +185,19 @@ TEST_F(Smoke, BadScriptLineStopsWithItsLineNumber) {
     EXPECT_EQ(r.err.find("steps passed"), std::string::npos) << r.err;
 }
 
+TEST_F(Smoke, AQuitSignalOrAClosedTerminalEndsTheGameAsClosingTheWindowDoes) {
+    // A clean end: status 0 and the statistics line, never death by the signal.
+    for (const char* signal : {"TERM", "HUP"}) {
+        SCOPED_TRACE(signal);
+        GameRun r = windowtest::runInWindow(
+            {"--preserve-status", "-s", signal, "20", programPath().string(), "--data-dir",
+             (dir_ / "data").string(), "--scene", "MainMenu", "--frames", "100000000"},
+            dir_, 180, "/usr/bin/timeout");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("frames="), std::string::npos) << r.out;
+    }
+}
+
 TEST_F(Smoke, UnknownSceneIsRefusedWithTheKnownOnes) {
     GameRun r = runGame({"--scene", "Nowhere"});
     EXPECT_EQ(r.status, 2);
