@@ -328,6 +328,11 @@ void QuestManager::settleBeforeLeaving() {
 }
 
 void QuestManager::onApplicationQuit() {
+    // Past the line a race that has not been lost is won (a place that does
+    // not pass loses it at the line): the finish's slow motion, still playing,
+    // does not take that away.
+    const RaceRider* mount = RaceRider::riding.get();
+    if (!isCompleted && !Failed && mount && mount->finished) isCompleted = true;
     settleBeforeLeaving();
 }
 

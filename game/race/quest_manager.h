@@ -67,8 +67,9 @@ class QuestManager : public engine::Component {
     // ---- lifecycle ------------------------------------------------------------
     void awake() override;
     void onDestroy() override;
-    // A won race whose result is still on its way (its scores not yet set,
-    // or the rating asked first) is paid and recorded before the program ends.
+    // A won race whose result is still on its way (the finish's slow motion,
+    // its scores not yet set, or the rating asked first) is paid and recorded
+    // before the program ends.
     void onApplicationQuit() override;
 
     // ---- race start and status -----------------------------------------------

@@ -196,22 +196,32 @@ TEST_F(ResultsTest, OddLevelsFromThreeAskForARatingFirst) {
 
 TEST_F(ResultsTest, AWonRaceStillOnItsWayToTheResultIsKeptWhenTheProgramEnds) {
     // Level 3 asks for a rating before its scores; level 2 shows them after
-    // a moment. Either way the window may close first.
-    for (const int level : {3, 2}) {
-        SCOPED_TRACE(level);
+    // a moment; and before either the finish's slow motion plays past the
+    // line. The window may close at any of those moments.
+    struct Case {
+        int level;
+        bool slowMotion; // still in the finish's slow motion
+        double after;    // seconds past the line
+    };
+    for (const Case c : {Case{3, false, 3.0}, Case{2, false, 0.7}, Case{2, true, 0.3}}) {
+        const int level = c.level;
+        SCOPED_TRACE(testing::Message() << level << (c.slowMotion ? " in slow motion" : ""));
         SetUp();
-        const auto dir =
-            std::filesystem::temp_directory_path() /
-            ("hoofbeat-quit-" + std::to_string(::getpid()) + "-" + std::to_string(level));
+        const auto dir = std::filesystem::temp_directory_path() /
+                         ("hoofbeat-quit-" + std::to_string(::getpid()) + "-" +
+                          std::to_string(level) + (c.slowMotion ? "s" : ""));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         setPersistentDataPath(dir);
         Prefs::setInt(prefs::Complete, level); // as the level map does
         QuestManager& q = open(level);
         q.ArrivedAtPosition = 1;
-        MountControllerC::ins->startSequence(q.wait(0.5f));
-        seconds(level == 3 ? 3.0 : 0.7);
-        ASSERT_TRUE(q.isCompleted);
+        if (c.slowMotion)
+            MountControllerC::ins->startSequence(MountControllerC::ins->GameEnd(true));
+        else
+            MountControllerC::ins->startSequence(q.wait(0.5f));
+        seconds(c.after);
+        ASSERT_EQ(q.isCompleted, !c.slowMotion);
         ASSERT_EQ(Prefs::getInt(prefs::coins), 0) << "nothing paid yet";
         ASSERT_TRUE(LevelManger::ins);
         ASSERT_EQ(LevelManger::ins->starsOf(level), 0);
