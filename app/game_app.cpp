@@ -42,6 +42,7 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -117,6 +118,10 @@ class Game final : public ScriptHost {
                 all += (all.empty() ? "" : "; ") + p;
         return all;
     }
+    bool padButton(const std::string& button, bool held, std::string* why) override;
+    bool padStick(bool right, double x, double y, std::string* why) override;
+    std::optional<Point> touchPoint(const std::string& object, std::string* why) override;
+    void finger(Finger phase, Point p) override;
     bool ride(std::string*) override {
         if (!autoplay_) autoplay_.emplace();
         return true;
@@ -155,6 +160,10 @@ class Game final : public ScriptHost {
         engine::Vec2 at;
     };
     std::vector<ScriptFinger> scriptFingers_; // hold-buttons a script holds
+    // The gamepad a script plugs in (SDL's virtual one), and its finger.
+    bool plugInScriptPad(std::string* why);
+    SDL_Joystick* scriptPad_ = nullptr;
+    Point scriptFingerAt_;
     std::optional<ScriptRunner> script_;
     std::string pendingShot_;
     bool quit_ = false;
@@ -168,6 +177,7 @@ Game::~Game() {
     gui_.reset();
     engine::Haptics::setDevice(nullptr);
     input_.reset();
+    if (scriptPad_) SDL_JoystickClose(scriptPad_); // SDL_Quit unplugs it
     ui_.reset();
     scene_.reset();
     draw2d_.reset();
@@ -230,6 +240,93 @@ bool Game::setHold(const std::string& object, bool held, std::string* why) {
     engine::VirtualInput::touchBegan(finger, r.center());
     scriptFingers_.push_back({object, finger, r.center()});
     return true;
+}
+
+bool Game::plugInScriptPad(std::string* why) {
+    if (scriptPad_) return true;
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+        *why = "this program has no gamepad support";
+        return false;
+    }
+    // SDL's virtual gamepad: its buttons and axes are numbered as the
+    // controller's own, and it sends the events a plugged-in pad does.
+    SDL_VirtualJoystickDesc pad{};
+    pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    pad.naxes = SDL_CONTROLLER_AXIS_MAX;
+    pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    pad.name = "script gamepad";
+    const int index = SDL_JoystickAttachVirtualEx(&pad);
+    if (index < 0 || !(scriptPad_ = SDL_JoystickOpen(index))) {
+        *why = std::string("cannot plug in a gamepad: ") + SDL_GetError();
+        return false;
+    }
+    // Open as a controller at once, so the first press already sends its event.
+    input_->openControllers();
+    return true;
+}
+
+bool Game::padButton(const std::string& button, bool held, std::string* why) {
+    if (!plugInScriptPad(why)) return false;
+    const SDL_GameControllerAxis trigger = SDL_GameControllerGetAxisFromString(button.c_str());
+    if (trigger == SDL_CONTROLLER_AXIS_TRIGGERLEFT || trigger == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+        return SDL_JoystickSetVirtualAxis(scriptPad_, trigger, held ? SDL_JOYSTICK_AXIS_MAX : 0) ==
+               0;
+    const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(button.c_str());
+    if (b == SDL_CONTROLLER_BUTTON_INVALID) {
+        *why = "no such gamepad button";
+        return false;
+    }
+    return SDL_JoystickSetVirtualButton(scriptPad_, b, held ? 1 : 0) == 0;
+}
+
+bool Game::padStick(bool right, double x, double y, std::string* why) {
+    if (!plugInScriptPad(why)) return false;
+    auto axis = [](double v) {
+        return static_cast<Sint16>(std::lround(std::clamp(v, -1.0, 1.0) * SDL_JOYSTICK_AXIS_MAX));
+    };
+    SDL_JoystickSetVirtualAxis(
+        scriptPad_, right ? SDL_CONTROLLER_AXIS_RIGHTX : SDL_CONTROLLER_AXIS_LEFTX, axis(x));
+    SDL_JoystickSetVirtualAxis(
+        scriptPad_, right ? SDL_CONTROLLER_AXIS_RIGHTY : SDL_CONTROLLER_AXIS_LEFTY, axis(y));
+    return true;
+}
+
+std::optional<ScriptHost::Point> Game::touchPoint(const std::string& object, std::string* why) {
+    engine::GameObject* go = engine::findObject(object);
+    if (!go) {
+        *why = "no active object of that name";
+        return std::nullopt;
+    }
+    // The layout is in drawable pixels from the bottom-left; a finger's
+    // position comes normalised to the window from the top-left.
+    const engine::Vec2 c = engine::ui::layoutOf(*go).rect.center();
+    const double w = window_->width(), h = window_->height();
+    const Point p{c.x / w, 1.0 - c.y / h};
+    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0) {
+        *why = "its middle lies outside the window";
+        return std::nullopt;
+    }
+    return p;
+}
+
+void Game::finger(Finger phase, Point p) {
+    // Into SDL's queue, so the finger reaches the game as a real one does.
+    SDL_Event e{};
+    e.type = phase == Finger::Down ? SDL_FINGERDOWN
+             : phase == Finger::Up ? SDL_FINGERUP
+                                   : SDL_FINGERMOTION;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 1;
+    e.tfinger.x = static_cast<float>(p.x);
+    e.tfinger.y = static_cast<float>(p.y);
+    e.tfinger.dx = static_cast<float>(p.x - scriptFingerAt_.x);
+    e.tfinger.dy = static_cast<float>(p.y - scriptFingerAt_.y);
+    if (phase == Finger::Down) e.tfinger.dx = e.tfinger.dy = 0.0f;
+    e.tfinger.pressure = phase == Finger::Up ? 0.0f : 1.0f;
+    e.tfinger.windowID = SDL_GetWindowID(window_->handle());
+    scriptFingerAt_ = p;
+    if (SDL_PushEvent(&e) < 0) engine::Log::line("script: cannot send a touch: ", SDL_GetError());
 }
 
 std::optional<std::string> Game::text(const std::string& object, std::string* why) {

@@ -10,9 +10,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace app {
 
@@ -38,14 +41,95 @@ bool nextToken(const std::string& s, std::size_t& pos, std::string& out) {
     return true;
 }
 
-bool parseSeconds(const std::string& s, double& out) {
+// A number from lo to hi, the whole word.
+bool parseNumber(const std::string& s, double lo, double hi, double& out) {
     if (s.empty()) return false;
     errno = 0;
     char* end = nullptr;
     double v = std::strtod(s.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(v) || v < 0.0 || v > 3600.0) return false;
+    if (errno != 0 || *end != '\0' || !std::isfinite(v) || v < lo || v > hi) return false;
     out = v;
     return true;
+}
+
+bool parseSeconds(const std::string& s, double& out) {
+    return parseNumber(s, 0.0, 3600.0, out);
+}
+
+// SDL's own names for the buttons and triggers of a gamepad.
+constexpr const char* kPadButtons[] = {
+    "a",
+    "b",
+    "x",
+    "y",
+    "back",
+    "start",
+    "leftstick",
+    "rightstick",
+    "leftshoulder",
+    "rightshoulder",
+    "dpup",
+    "dpdown",
+    "dpleft",
+    "dpright",
+    "lefttrigger",
+    "righttrigger",
+};
+
+// The words of the gamepad and finger steps, after the verb.
+std::optional<std::string> parseDeviceStep(const std::string& verb,
+                                           const std::vector<std::string>& w, ScriptStep& step) {
+    auto seconds = [&](std::size_t i, const char* usage) -> std::optional<std::string> {
+        if (w.size() <= i) return std::nullopt;
+        if (w.size() > i + 1) return std::string(usage);
+        if (!parseSeconds(w[i], step.seconds)) return std::string(usage);
+        step.timed = true;
+        return std::nullopt;
+    };
+    if (verb == "pad") {
+        constexpr const char* usage = "pad needs BUTTON [SECONDS (0 to 3600)]";
+        if (w.empty()) return std::string(usage);
+        if (!isPadButtonName(w[0]))
+            return "unknown gamepad button '" + w[0] +
+                   "' (a b x y back start leftstick rightstick leftshoulder rightshoulder dpup "
+                   "dpdown dpleft dpright lefttrigger righttrigger)";
+        step.kind = ScriptStep::Kind::Pad;
+        step.name = w[0];
+        return seconds(1, usage);
+    }
+    if (verb == "stick" || verb == "rstick") {
+        const std::string usage = verb + " needs X Y (-1 to 1) [SECONDS (0 to 3600)]";
+        if (w.size() < 2 || !parseNumber(w[0], -1.0, 1.0, step.x) ||
+            !parseNumber(w[1], -1.0, 1.0, step.y))
+            return usage;
+        step.kind = ScriptStep::Kind::Stick;
+        step.rightStick = verb == "rstick";
+        return seconds(2, usage.c_str());
+    }
+    if (verb == "tap" || verb == "touch") {
+        step.kind = ScriptStep::Kind::Tap;
+        if (verb == "tap") {
+            if (w.size() != 1 || w[0].empty()) return std::string("tap takes one name");
+            step.name = w[0];
+            return std::nullopt;
+        }
+        if (w.size() != 2 || w[0].empty() || !parseSeconds(w[1], step.seconds))
+            return std::string("touch needs NAME SECONDS (0 to 3600)");
+        step.name = w[0];
+        step.timed = true;
+        return std::nullopt;
+    }
+    // swipe
+    constexpr const char* usage = "swipe needs X1 Y1 X2 Y2 (0 to 1) [SECONDS (0 to 3600)]";
+    if (w.size() < 4 || !parseNumber(w[0], 0.0, 1.0, step.x) ||
+        !parseNumber(w[1], 0.0, 1.0, step.y) || !parseNumber(w[2], 0.0, 1.0, step.toX) ||
+        !parseNumber(w[3], 0.0, 1.0, step.toY))
+        return std::string(usage);
+    step.kind = ScriptStep::Kind::Swipe;
+    step.seconds = 0.3;
+    if (auto error = seconds(4, usage)) return error;
+    step.timed = true;
+    return std::nullopt;
 }
 
 std::string trimmed(const std::string& s) {
@@ -56,6 +140,11 @@ std::string trimmed(const std::string& s) {
 }
 
 } // namespace
+
+bool isPadButtonName(const std::string& name) {
+    return std::any_of(std::begin(kPadButtons), std::end(kPadButtons),
+                       [&](const char* b) { return name == b; });
+}
 
 Script parseScript(const std::string& text, const std::string& fileName,
                    bool (*isKnownKey)(const std::string&)) {
@@ -97,6 +186,17 @@ Script parseScript(const std::string& text, const std::string& fileName,
             step.kind = ScriptStep::Kind::ExpectText;
             step.name = a;
             step.text = rest;
+            script.steps.push_back(step);
+            continue;
+        }
+        if (verb == "pad" || verb == "stick" || verb == "rstick" || verb == "tap" ||
+            verb == "touch" || verb == "swipe") {
+            std::vector<std::string> words;
+            for (std::string word; pos < line.size();) {
+                if (!nextToken(line, pos, word)) return bad("unclosed quote");
+                if (!word.empty()) words.push_back(word);
+            }
+            if (auto error = parseDeviceStep(verb, words, step)) return bad(*error);
             script.steps.push_back(step);
             continue;
         }
@@ -210,15 +310,32 @@ void ScriptRunner::release(ScriptHost& host) {
     std::string ignored;
     if (active_->kind == ScriptStep::Kind::Hold) host.setHold(active_->name, false, &ignored);
     if (active_->kind == ScriptStep::Kind::Key) host.setKey(active_->name, false);
+    if (active_->kind == ScriptStep::Kind::Pad) host.padButton(active_->name, false, &ignored);
+    if (active_->kind == ScriptStep::Kind::Stick)
+        host.padStick(active_->rightStick, 0.0, 0.0, &ignored);
+    if (active_->kind == ScriptStep::Kind::Tap || active_->kind == ScriptStep::Kind::Swipe)
+        host.finger(ScriptHost::Finger::Up, fingerAt_);
     active_.reset();
 }
 
 bool ScriptRunner::beforeFrame(ScriptHost& host, double dt) {
     if (failed()) return false;
     if (active_) {
-        // A key without a time is held for exactly one frame.
-        bool oneFrame = active_->kind == ScriptStep::Kind::Key && !active_->timed;
+        // A key, button, stick or tap without a time is held for exactly one frame.
+        const bool oneFrame =
+            !active_->timed &&
+            (active_->kind == ScriptStep::Kind::Key || active_->kind == ScriptStep::Kind::Pad ||
+             active_->kind == ScriptStep::Kind::Stick || active_->kind == ScriptStep::Kind::Tap);
         remaining_ -= dt;
+        if (active_->kind == ScriptStep::Kind::Swipe) {
+            // The finger goes the whole way evenly; the last move ends on the end point.
+            fingerElapsed_ += dt;
+            const double t =
+                active_->seconds > 1e-9 ? std::min(1.0, fingerElapsed_ / active_->seconds) : 1.0;
+            fingerAt_ = {active_->x + (active_->toX - active_->x) * t,
+                         active_->y + (active_->toY - active_->y) * t};
+            host.finger(ScriptHost::Finger::Move, fingerAt_);
+        }
         if (!oneFrame && remaining_ > 1e-9) return true;
         // A released key or hold gets a frame of its own, so that the game
         // sees the release even when the next step presses the same thing.
@@ -273,6 +390,34 @@ bool ScriptRunner::beforeFrame(ScriptHost& host, double dt) {
         break;
     case ScriptStep::Kind::Ride:
         if (!host.ride(&why)) return fail(step, "ride: " + why);
+        break;
+    case ScriptStep::Kind::Pad:
+        if (!host.padButton(step.name, true, &why))
+            return fail(step, "pad " + step.name + ": " + why);
+        active_ = step;
+        remaining_ = step.seconds;
+        break;
+    case ScriptStep::Kind::Stick:
+        if (!host.padStick(step.rightStick, step.x, step.y, &why))
+            return fail(step, (step.rightStick ? "rstick: " : "stick: ") + why);
+        active_ = step;
+        remaining_ = step.seconds;
+        break;
+    case ScriptStep::Kind::Tap: {
+        auto at = host.touchPoint(step.name, &why);
+        if (!at) return fail(step, (step.timed ? "touch " : "tap ") + step.name + ": " + why);
+        fingerAt_ = *at;
+        host.finger(ScriptHost::Finger::Down, fingerAt_);
+        active_ = step;
+        remaining_ = step.seconds;
+        break;
+    }
+    case ScriptStep::Kind::Swipe:
+        fingerAt_ = {step.x, step.y};
+        fingerElapsed_ = 0.0;
+        host.finger(ScriptHost::Finger::Down, fingerAt_);
+        active_ = step;
+        remaining_ = step.seconds;
         break;
     }
     return true;

@@ -15,6 +15,22 @@
 //   ride                  the bot rider rides the races from here on, as with
 //                         --autoplay (a tour that needs a race's result)
 //
+// A gamepad and a finger, through the events the real devices send (the
+// program plugs in a gamepad of its own at the first pad or stick step):
+//
+//   pad BUTTON [SECONDS]  press a gamepad button (one frame when no time is
+//                         given): a b x y back start leftstick rightstick
+//                         leftshoulder rightshoulder dpup dpdown dpleft
+//                         dpright, or a trigger, lefttrigger righttrigger
+//   stick X Y [SECONDS]   push the left stick to X Y (-1 to 1, y down, as the
+//                         gamepad reports it), then let it spring back
+//   rstick X Y [SECONDS]  the same with the right stick
+//   tap NAME              a finger down and up at the middle of that control
+//   touch NAME SECONDS    a finger held there
+//   swipe X1 Y1 X2 Y2 [SECONDS]  a finger drawn from one point to another
+//                         (0 to 1 across and down the window; 0.3 s unless
+//                         given)
+//
 // '#' starts a comment line; names with spaces go in double quotes.
 
 #include <cstddef>
@@ -35,15 +51,25 @@ struct ScriptStep {
         ExpectScene,
         ExpectText,
         ExpectLayout,
-        Ride
+        Ride,
+        Pad,
+        Stick,
+        Tap,
+        Swipe
     };
     Kind kind{};
     int line = 0;
     std::string name; // object, key, file or scene
     std::string text; // expect-text
     double seconds = 0.0;
-    bool timed = false; // key with SECONDS
+    bool timed = false; // key, pad, stick or tap with SECONDS
+    // A stick's push (-1..1, y down); a swipe's start and end (0..1, y down).
+    double x = 0.0, y = 0.0, toX = 0.0, toY = 0.0;
+    bool rightStick = false;
 };
+
+// The gamepad buttons and triggers a script may press, by SDL's names.
+bool isPadButtonName(const std::string& name);
 
 struct Script {
     std::vector<ScriptStep> steps;
@@ -79,6 +105,30 @@ class ScriptHost {
         *why = "there is no bot rider here";
         return false;
     }
+    // The script's gamepad: a button (or trigger) pressed or let go, a stick
+    // pushed (0 0 lets it go).
+    virtual bool padButton(const std::string& button, bool held, std::string* why) {
+        (void)button, (void)held;
+        *why = "there is no gamepad here";
+        return false;
+    }
+    virtual bool padStick(bool right, double x, double y, std::string* why) {
+        (void)right, (void)x, (void)y;
+        *why = "there is no gamepad here";
+        return false;
+    }
+    // Where a finger would press the control: 0..1 across and down the window.
+    struct Point {
+        double x = 0.0, y = 0.0;
+    };
+    virtual std::optional<Point> touchPoint(const std::string& object, std::string* why) {
+        (void)object;
+        *why = "there is no touch screen here";
+        return std::nullopt;
+    }
+    // The script's finger goes down, moves or comes up at p.
+    enum class Finger { Down, Move, Up };
+    virtual void finger(Finger phase, Point p) { (void)phase, (void)p; }
 };
 
 class ScriptRunner {
@@ -104,8 +154,10 @@ class ScriptRunner {
     Script script_;
     std::string file_;
     std::size_t next_ = 0;
-    std::optional<ScriptStep> active_; // a wait, hold or key still running
+    std::optional<ScriptStep> active_; // a wait, hold, key, pad, stick or finger still running
     double remaining_ = 0.0;
+    ScriptHost::Point fingerAt_; // where the script's finger is while it is down
+    double fingerElapsed_ = 0.0; // how long a swipe has run
     int begun_ = 0;
     std::string failure_;
 };

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -71,6 +72,73 @@ TEST(ScriptParse, BadLinesAreReportedWithFileAndLine) {
               std::string::npos);
 }
 
+TEST(ScriptParse, GamepadAndFingerSteps) {
+    struct Case {
+        const char* line;
+        app::ScriptStep::Kind kind;
+        const char* name;
+        double x, y, toX, toY, seconds;
+        bool timed;
+    };
+    using K = app::ScriptStep::Kind;
+    const Case cases[] = {
+        {"pad a", K::Pad, "a", 0, 0, 0, 0, 0, false},
+        {"pad dpdown 0.5", K::Pad, "dpdown", 0, 0, 0, 0, 0.5, true},
+        {"pad righttrigger 2", K::Pad, "righttrigger", 0, 0, 0, 0, 2, true},
+        {"stick -1 0.25", K::Stick, "", -1, 0.25, 0, 0, 0, false},
+        {"rstick 0.5 0 1.5", K::Stick, "", 0.5, 0, 0, 0, 1.5, true},
+        {"tap \"Play Button\"", K::Tap, "Play Button", 0, 0, 0, 0, 0, false},
+        {"touch LeftBtn 3", K::Tap, "LeftBtn", 0, 0, 0, 0, 3, true},
+        {"swipe 0.2 0.5 0.8 0.5", K::Swipe, "", 0.2, 0.5, 0.8, 0.5, 0.3, true},
+        {"swipe 0 1 1 0 2", K::Swipe, "", 0, 1, 1, 0, 2, true},
+    };
+    for (const Case& c : cases) {
+        auto s = app::parseScript(std::string(c.line) + "\n", "t.txt", knownKey);
+        ASSERT_TRUE(s.ok()) << c.line << ": " << s.error;
+        ASSERT_EQ(s.steps.size(), 1u) << c.line;
+        const app::ScriptStep& step = s.steps[0];
+        EXPECT_EQ(step.kind, c.kind) << c.line;
+        EXPECT_EQ(step.name, c.name) << c.line;
+        EXPECT_DOUBLE_EQ(step.x, c.x) << c.line;
+        EXPECT_DOUBLE_EQ(step.y, c.y) << c.line;
+        EXPECT_DOUBLE_EQ(step.toX, c.toX) << c.line;
+        EXPECT_DOUBLE_EQ(step.toY, c.toY) << c.line;
+        EXPECT_DOUBLE_EQ(step.seconds, c.seconds) << c.line;
+        EXPECT_EQ(step.timed, c.timed) << c.line;
+    }
+    EXPECT_TRUE(app::parseScript("rstick 0 1\n", "t.txt", knownKey).steps[0].rightStick);
+    EXPECT_FALSE(app::parseScript("stick 0 1\n", "t.txt", knownKey).steps[0].rightStick);
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"pad", "pad needs BUTTON"},
+        {"pad A", "unknown gamepad button 'A'"},
+        {"pad guide", "unknown gamepad button 'guide'"},
+        {"pad a soon", "pad needs BUTTON [SECONDS"},
+        {"pad a 1 2", "pad needs BUTTON [SECONDS"},
+        {"pad a -1", "pad needs BUTTON [SECONDS"},
+        {"stick 1", "stick needs X Y (-1 to 1)"},
+        {"stick 1.5 0", "stick needs X Y (-1 to 1)"},
+        {"rstick 0 nan", "rstick needs X Y"},
+        {"stick 0 0 4000", "stick needs X Y"},
+        {"tap", "tap takes one name"},
+        {"tap a b", "tap takes one name"},
+        {"tap \"Play", "unclosed quote"},
+        {"touch LeftBtn", "touch needs NAME SECONDS"},
+        {"touch LeftBtn forever", "touch needs NAME SECONDS"},
+        {"swipe 0 0 1", "swipe needs X1 Y1 X2 Y2 (0 to 1)"},
+        {"swipe 0 0 1 1.5", "swipe needs X1 Y1 X2 Y2 (0 to 1)"},
+        {"swipe -0.1 0 1 1", "swipe needs X1 Y1 X2 Y2"},
+        {"swipe 0 0 1 1 0.5 9", "swipe needs X1 Y1 X2 Y2"},
+    };
+    for (const auto& [line, mentions] : bad) {
+        auto s = app::parseScript(std::string("wait 1\n") + line + "\n", "t.txt", knownKey);
+        EXPECT_FALSE(s.ok()) << line;
+        EXPECT_EQ(s.error.rfind("t.txt:2: ", 0), 0u) << s.error;
+        EXPECT_NE(s.error.find(mentions), std::string::npos) << s.error;
+        EXPECT_TRUE(s.steps.empty()) << line;
+    }
+}
+
 // Records what the runner asks for, frame by frame.
 struct FakeHost : app::ScriptHost {
     std::vector<std::string> events;
@@ -92,6 +160,31 @@ struct FakeHost : app::ScriptHost {
         events.push_back((held ? "down " : "up ") + k);
     }
     void requestScreenshot(const std::string& f) override { events.push_back("shot " + f); }
+    bool padButton(const std::string& b, bool held, std::string*) override {
+        events.push_back((held ? "press " : "let go ") + b);
+        return true;
+    }
+    bool padStick(bool right, double x, double y, std::string*) override {
+        std::ostringstream e;
+        e << (right ? "rstick " : "stick ") << x << " " << y;
+        events.push_back(e.str());
+        return true;
+    }
+    std::optional<Point> touchPoint(const std::string& o, std::string* why) override {
+        if (o == "Ghost") {
+            *why = "no active object of that name";
+            return std::nullopt;
+        }
+        return Point{0.25, 0.75};
+    }
+    void finger(Finger phase, Point p) override {
+        std::ostringstream e;
+        e << (phase == Finger::Down ? "finger down "
+              : phase == Finger::Up ? "finger up "
+                                    : "finger to ")
+          << p.x << " " << p.y;
+        events.push_back(e.str());
+    }
     std::string sceneName() override { return scene; }
     std::optional<std::string> text(const std::string& o, std::string* why) override {
         auto it = texts.find(o);
@@ -163,6 +256,35 @@ TEST(ScriptRunner, OneStepPerFrameAndHoldsLastTheirTime) {
     EXPECT_EQ(t, want);
 }
 
+// A press without a time lasts one frame and its letting go has a frame of its
+// own, as a key's; a swipe moves the finger every frame and lifts it at the end.
+TEST(ScriptRunner, GamepadAndFingerStepsPressAndLetGo) {
+    FakeHost host;
+    std::string failure;
+    auto t = run("pad a\npad b 0.2\nstick 0 -1\ntap Play\nswipe 0 0.5 1 0.5 0.4\ntouch Left 0.1\n",
+                 host, &failure);
+    EXPECT_EQ(failure, "");
+    const std::vector<std::string> want = {
+        "0: press a",
+        "1: let go a",
+        "2: press b",
+        "4: let go b",
+        "5: stick 0 -1",
+        "6: stick 0 0",
+        "7: finger down 0.25 0.75",
+        "8: finger up 0.25 0.75",
+        "9: finger down 0 0.5",
+        "10: finger to 0.25 0.5",
+        "11: finger to 0.5 0.5",
+        "12: finger to 0.75 0.5",
+        "13: finger to 1 0.5",
+        "13: finger up 1 0.5",
+        "14: finger down 0.25 0.75",
+        "15: finger up 0.25 0.75",
+    };
+    EXPECT_EQ(t, want);
+}
+
 TEST(ScriptRunner, FailuresNameTheLineAndWhatWasFound) {
     struct Case {
         const char* script;
@@ -174,6 +296,7 @@ TEST(ScriptRunner, FailuresNameTheLineAndWhatWasFound) {
         {"expect-text Countdown 2\n", "s.txt:1: expected text '2' on Countdown, found \"3\""},
         {"expect-text Score 0\n", "s.txt:1: expect-text Score: no active object"},
         {"ride\n", "s.txt:1: ride: there is no bot rider here"},
+        {"wait 0\ntap Ghost\nclick Start\n", "s.txt:2: tap Ghost: no active object"},
     };
     for (const Case& c : cases) {
         FakeHost host;
