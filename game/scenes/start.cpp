@@ -730,6 +730,10 @@ void buildHud(MountActivator& activator, PetWhistle& whistle) {
             if (GameObject* p = findWithTag("Player"))
                 if (auto* a = p->getComponent<CharacterAttackC>()) a->requestSwing();
         });
+    // Back to the main menu, as the back key twice does: a touch screen has no back key.
+    iconButton(walk, "YardHomeBtn", "home", {{1.0f, 1.0f}, {-70, -110}, {90, 90}},
+               colours::buttonBlue)
+        .onClick.add(activator, [] { loadScene("MainMenu"); });
     activator.walkingControls = Ref<GameObject>(walk);
 
     // Riding controls: steer, jump, speed up, get off, and back to the stables.
