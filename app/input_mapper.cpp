@@ -392,7 +392,11 @@ void InputMapper::handle(const SDL_Event& e, int windowW, int windowH, int drawa
             break;
         case SDL_CONTROLLER_BUTTON_B:
         case SDL_CONTROLLER_BUTTON_BACK:
-            if (!down) {
+            // While the settings wait for a key, B is their Escape: it keeps
+            // the key bound, and the panel stays open.
+            if (!down && engine::KeyBindings::capturing()) {
+                engine::KeyBindings::capture(KeyCode::Escape);
+            } else if (!down) {
                 VirtualInput::tapKey(KeyCode::Escape, InputSource::Gamepad);
                 engine::UiSystem::navigate(engine::UiCommand::Cancel);
             }

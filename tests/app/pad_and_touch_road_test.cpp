@@ -1,10 +1,10 @@
 // The game played with a gamepad alone and with a finger alone, in the real
 // window under a virtual X server: the road of one race from a fresh
-// install to the next level, and the stable yard from walking to riding and
-// back to the main menu. The scripts press the gamepad and the touch screen
-// through the events real devices send, and use nothing else (no key, no
-// click, no direct hold), so a control either can reach is one a player
-// with it can reach.
+// install to the next level, the stable yard from walking to riding and back
+// to the main menu, and the settings with a key to bind. The scripts press
+// the gamepad and the touch screen through the events real devices send,
+// and use nothing else (no key, no click, no direct hold), so a control
+// either can reach is one a player with it can reach.
 
 #include <gtest/gtest.h>
 
@@ -86,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Road{"RaceByGamepad", "gamepad_road.txt", "", "gamepad", 540, true},
                       Road{"RaceByTouch", "touch_road.txt", "", "touch", 540, true},
                       Road{"YardByGamepad", "yard_gamepad.txt", "Start", "gamepad", 240, false},
-                      Road{"YardByTouch", "yard_touch.txt", "Start", "touch", 240, false}),
+                      Road{"YardByTouch", "yard_touch.txt", "Start", "touch", 240, false},
+                      Road{"SettingsByGamepad", "settings_gamepad.txt", "", "gamepad", 240, false}),
     [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
 } // namespace
