@@ -330,26 +330,37 @@ void UiSystem::move(UiCommand command) {
         return;
     }
     // The nearest control whose centre lies that way; one straight ahead
-    // beats a closer one off to the side.
+    // beats a closer one off to the side. Sideways, one in line (overlapping
+    // this one's height, as the next button of a row) beats any off the
+    // line, such as a tab over the row; up and down go by nearness alone, so
+    // that the rows of a column are not skipped for a control far below.
     Vec2 dir{0.0f, 0.0f};
     if (command == UiCommand::Up) dir = {0.0f, 1.0f};
     if (command == UiCommand::Down) dir = {0.0f, -1.0f};
     if (command == UiCommand::Left) dir = {-1.0f, 0.0f};
     if (command == UiCommand::Right) dir = {1.0f, 0.0f};
     const Vec2 side{-dir.y, dir.x};
-    const Vec2 at = ui::layoutOf(from->gameObject()).rect.center();
+    const Rect fromRect = ui::layoutOf(from->gameObject()).rect;
+    const Vec2 at = fromRect.center();
+    auto inLine = [&](const Rect& r) {
+        return dir.x != 0.0f && std::min(fromRect.max().y, r.max().y) > std::max(fromRect.y, r.y);
+    };
     Selectable* best = nullptr;
     float bestScore = 0.0f;
+    bool bestInLine = false;
     for (Selectable* s : all) {
         if (s == from) continue;
-        const Vec2 d = ui::layoutOf(s->gameObject()).rect.center() - at;
+        const Rect r = ui::layoutOf(s->gameObject()).rect;
+        const Vec2 d = r.center() - at;
         const float along = d.x * dir.x + d.y * dir.y;
         if (along < 1.0f) continue;
         const float across = std::abs(d.x * side.x + d.y * side.y);
         const float score = along + 2.0f * across;
-        if (!best || score < bestScore) {
+        const bool line = inLine(r);
+        if (!best || (line && !bestInLine) || (line == bestInLine && score < bestScore)) {
             best = s;
             bestScore = score;
+            bestInLine = line;
         }
     }
     if (best) g->selected_ = best;

@@ -61,6 +61,32 @@ TEST_F(Menu, ArrowsMoveToTheNearestControlThatWayAndTabStepsThroughTheOrderWithW
     EXPECT_FALSE(right.isSelected());
 }
 
+// A row of small buttons under a wide tab: sideways the next button of the
+// row wins over the nearer tab above it; up from the row still finds the tab.
+TEST(MenuRow, ASidewaysMoveKeepsToTheRowBeforeAControlOffIt) {
+    test::UiWorld world;
+    GameObject& panel = world.element("Row", {0, 0}, {800, 600});
+    panel.addComponent<FocusGroup>();
+    Button& less = world.button("Less", {-200, 0}, {50, 40}, &panel.transform());
+    Button& tab = world.button("Tab", {0, 50}, {200, 40}, &panel.transform());
+    Button& more = world.button("More", {200, 0}, {50, 40}, &panel.transform());
+    world.frame();
+    struct Step {
+        UiCommand command;
+        Selectable* after;
+    };
+    const Step steps[] = {
+        {UiCommand::Right, &more}, {UiCommand::Left, &less},  {UiCommand::Up, &tab},
+        {UiCommand::Down, &less},  {UiCommand::Right, &more},
+    };
+    for (const Step& s : steps) {
+        UiSystem::navigate(s.command);
+        world.frame();
+        EXPECT_EQ(UiSystem::current().selected(), s.after)
+            << "after command " << static_cast<int>(s.command);
+    }
+}
+
 TEST_F(Menu, HiddenAndGreyedControlsArePassedOverAndAnExplicitOrderIsKept) {
     middle.setInteractable(false);
     right.gameObject().setActive(false);
