@@ -1,9 +1,11 @@
 #include "app/options.h"
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <set>
 #include <string_view>
 
 namespace app {
@@ -29,10 +31,49 @@ const char* const kUsage =
 
 namespace {
 
-bool endsWithPng(std::string_view s) {
+bool endsWithPng(const std::string& s) {
     if (s.size() < 5) return false;
-    std::string_view ext = s.substr(s.size() - 4);
+    const std::string ext = s.substr(s.size() - 4);
     return ext == ".png" || ext == ".PNG";
+}
+
+bool secondsPerFrame(const std::string& value) {
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(value.c_str(), &end);
+    // Below a thousandth of a second a script's waits take so many frames
+    // that the run never ends (at 1e-300 game time stops moving at all).
+    return errno == 0 && end != value.c_str() && *end == '\0' && std::isfinite(v) && v >= 0.001 &&
+           v <= 1.0;
+}
+
+bool positiveWhole(const std::string& value) {
+    if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
+    const long v = std::strtol(value.c_str(), nullptr, 10);
+    return errno == 0 && v > 0;
+}
+
+// CLI11 reports a bad value as "--flag: what"; the game's messages read
+// "--flag what", so each check keeps its own sentence in `refusal` and the
+// parse reports that one.
+CLI::Validator wants(std::string& refusal, const std::string& flag,
+                     bool (*good)(const std::string&), const std::string& what) {
+    return CLI::Validator(
+        [&refusal, flag, good, what](std::string& value) -> std::string {
+            if (value.empty())
+                refusal = flag + " needs a non-empty value";
+            else if (!good(value))
+                refusal = flag + " wants " + what + ", got '" + value + "'";
+            else
+                return {};
+            return refusal;
+        },
+        what);
+}
+
+bool anything(const std::string&) {
+    return true;
 }
 
 } // namespace
@@ -40,81 +81,83 @@ bool endsWithPng(std::string_view s) {
 ParseResult parseOptions(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
-    std::set<std::string> seen;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        std::optional<std::string> inlineValue;
-        if (arg.rfind("--", 0) == 0) {
-            if (auto eq = arg.find('='); eq != std::string::npos) {
-                inlineValue = arg.substr(eq + 1);
-                arg = arg.substr(0, eq);
-            }
-        }
-        auto fail = [&](std::string message) {
-            r.error = std::move(message);
-            return r;
-        };
-        if (arg == "-h" || arg == "--help") {
-            o.help = true;
-            continue;
-        }
-        if (arg == "--version") {
-            if (inlineValue) return fail(arg + " takes no value");
-            o.version = true;
-            continue;
-        }
-        static const std::set<std::string, std::less<>> valued = {
-            "--scene", "--data-dir", "--fixed-dt", "--frames", "--screenshot", "--script"};
-        const bool takesValue = valued.count(arg) > 0;
-        if (!takesValue && arg != "--autoplay") {
-            if (arg.rfind("-", 0) == 0) return fail("unknown flag " + arg);
-            return fail("unexpected argument '" + arg + "' (the game takes flags only)");
-        }
-        if (!seen.insert(arg).second) return fail(arg + " given twice");
-        if (!takesValue) {
-            if (inlineValue) return fail(arg + " takes no value");
-            o.autoplay = true;
-            continue;
-        }
-        std::string value;
-        if (inlineValue) {
-            value = *inlineValue;
-        } else {
-            if (i + 1 >= args.size()) return fail(arg + " needs a value");
-            value = args[++i];
-        }
-        if (value.empty()) return fail(arg + " needs a non-empty value");
-        if (arg == "--scene") {
-            o.scene = value;
-        } else if (arg == "--data-dir") {
-            o.dataDir = value;
-        } else if (arg == "--script") {
-            o.script = value;
-        } else if (arg == "--screenshot") {
-            if (!endsWithPng(value))
-                return fail("--screenshot wants a .png file, got '" + value + "'");
-            o.screenshot = value;
-        } else if (arg == "--fixed-dt") {
-            errno = 0;
-            char* end = nullptr;
-            double v = std::strtod(value.c_str(), &end);
-            // Below a thousandth of a second a script's waits take so many frames
-            // that the run never ends (at 1e-300 game time stops moving at all).
-            if (errno != 0 || end == value.c_str() || *end != '\0' || !std::isfinite(v) ||
-                v < 0.001 || v > 1.0)
-                return fail("--fixed-dt wants seconds from 0.001 to 1 (like 0.0166667), got '" +
-                            value + "'");
-            o.fixedDt = v;
-        } else if (arg == "--frames") {
-            errno = 0;
-            char* end = nullptr;
-            long v = std::strtol(value.c_str(), &end, 10);
-            if (errno != 0 || end == value.c_str() || *end != '\0' || v <= 0 ||
-                value.find_first_not_of("0123456789") != std::string::npos)
-                return fail("--frames wants a positive whole number, got '" + value + "'");
-            o.frames = v;
-        }
+    std::string refusal;
+    std::string scene, dataDir, screenshot, script;
+    double fixedDt = 0;
+    long frames = 0;
+
+    CLI::App cli{"Hoofbeat, a 3D mount-racing game.", "hoofbeat"};
+    // Unknown flags and stray words are left over and named below, the way
+    // the game words them.
+    cli.allow_extras();
+    cli.set_help_flag("-h,--help");
+    std::vector<CLI::Option*> flags = {
+        cli.add_option("--scene", scene)->check(wants(refusal, "--scene", anything, "a name")),
+        cli.add_option("--data-dir", dataDir)
+            ->check(wants(refusal, "--data-dir", anything, "a directory")),
+        cli.add_option("--fixed-dt", fixedDt)
+            ->check(wants(refusal, "--fixed-dt", secondsPerFrame,
+                          "seconds from 0.001 to 1 (like 0.0166667)")),
+        cli.add_option("--frames", frames)
+            ->check(wants(refusal, "--frames", positiveWhole, "a positive whole number")),
+        cli.add_option("--screenshot", screenshot)
+            ->check(wants(refusal, "--screenshot", endsWithPng, "a .png file")),
+        cli.add_option("--script", script)->check(wants(refusal, "--script", anything, "a file")),
+        cli.add_flag("--autoplay", o.autoplay),
+        cli.add_flag("--version", o.version),
+    };
+    for (CLI::Option* flag : flags) {
+        // Repeats are counted and refused after the parse; a flag's "=value"
+        // is refused as it is read.
+        flag->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        if (flag->get_expected_max() == 0) flag->disable_flag_override();
     }
+    // The flag an error of CLI11's is about: its message starts with the
+    // flag's name, with or without the dashes.
+    auto flagNamed = [&](std::string_view message) -> const CLI::Option* {
+        message = message.substr(0, message.find_first_of(": "));
+        message.remove_prefix(std::min(message.find_first_not_of('-'), message.size()));
+        for (const CLI::Option* flag : flags)
+            if (std::string_view(flag->get_name()).substr(2) == message) return flag;
+        return nullptr;
+    };
+
+    // CLI11 reads the words in reverse order, the program's name first.
+    std::vector<std::string> words(args.rbegin(), args.rend());
+    try {
+        cli.parse(words);
+    } catch (const CLI::CallForHelp&) {
+        o.help = true;
+        return r;
+    } catch (const CLI::ArgumentMismatch& e) {
+        const CLI::Option* flag = flagNamed(e.what());
+        const std::string name = flag ? flag->get_name() : "a flag";
+        r.error =
+            name + (flag && flag->get_expected_max() == 0 ? " takes no value" : " needs a value");
+        return r;
+    } catch (const CLI::ParseError& e) {
+        r.error = refusal.empty() ? std::string(e.what()) : refusal;
+        return r;
+    }
+    if (const auto left = cli.remaining(); !left.empty()) {
+        const std::string& word = left.front();
+        if (word.rfind('-', 0) == 0)
+            r.error = "unknown flag " + word.substr(0, word.find('='));
+        else
+            r.error = "unexpected argument '" + word + "' (the game takes flags only)";
+        return r;
+    }
+    for (const CLI::Option* flag : flags)
+        if (flag->count() > 1) {
+            r.error = flag->get_name() + " given twice";
+            return r;
+        }
+    if (flags[0]->count()) o.scene = scene;
+    if (flags[1]->count()) o.dataDir = dataDir;
+    if (flags[2]->count()) o.fixedDt = fixedDt;
+    if (flags[3]->count()) o.frames = frames;
+    if (flags[4]->count()) o.screenshot = screenshot;
+    if (flags[5]->count()) o.script = script;
     return r;
 }
 

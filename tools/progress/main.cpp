@@ -4,6 +4,8 @@
 //   hoofbeat-progress write FILE 'TEXT'  store the record; exit 2 on malformed text,
 //                                        exit 1 when the file cannot be written
 
+#include <CLI/CLI.hpp>
+
 #include "engine/core/log.h"
 #include "engine/services/atomic_file.h"
 #include "game/frontend/level_data.h"
@@ -63,19 +65,28 @@ int writeCommand(const char* file, std::string_view text) {
 int main(int argc, char** argv) {
     engine::failWritesPastTheSizeLimit();
     engine::Log::setEchoWarnings(true);
-    if (argc < 2) return usage("no command given");
-    std::string_view command = argv[1];
-    if (command == "-h" || command == "--help") {
+
+    std::string file, text;
+    CLI::App app{"Reads and writes progress files in their one-line text form.",
+                 "hoofbeat-progress"};
+    app.require_subcommand(1);
+    CLI::App* read = app.add_subcommand("read", "print the record");
+    read->add_option("FILE", file)->required();
+    CLI::App* write = app.add_subcommand("write", "store the record");
+    write->add_option("FILE", file)->required();
+    write->add_option("TEXT", text)->required();
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
         std::fputs(kUsage, stdout);
         return 0;
+    } catch (const CLI::ParseError&) {
+        // Said in the words of the usage below rather than CLI11's own.
+        if (read->parsed()) return usage("read takes exactly one FILE");
+        if (write->parsed()) return usage("write takes a FILE and the record's TEXT");
+        if (argc < 2) return usage("no command given");
+        return usage(("unknown command '" + std::string(argv[1]) + "'").c_str());
     }
-    if (command == "read") {
-        if (argc != 3) return usage("read takes exactly one FILE");
-        return readCommand(argv[2]);
-    }
-    if (command == "write") {
-        if (argc != 4) return usage("write takes a FILE and the record's TEXT");
-        return writeCommand(argv[2], argv[3]);
-    }
-    return usage(("unknown command '" + std::string(command) + "'").c_str());
+    if (read->parsed()) return readCommand(file.c_str());
+    return writeCommand(file.c_str(), text);
 }
